@@ -1,0 +1,62 @@
+// Attack tables: leapers precomputed per square, sliders through magic bitboards.
+#pragma once
+
+#include "chess/types.h"
+
+namespace chess {
+
+namespace detail {
+
+struct Magic {
+  Bitboard mask;
+  Bitboard magic;
+  const Bitboard* attacks;
+  unsigned shift;
+  std::size_t Index(Bitboard occupied) const { return ((occupied & mask) * magic) >> shift; }
+};
+
+struct Tables {
+  Tables();
+  Bitboard pawnAttacks[2][kSquareCount];
+  Bitboard knightAttacks[kSquareCount];
+  Bitboard kingAttacks[kSquareCount];
+  // Squares strictly between two squares on a line, empty when they share none.
+  Bitboard between[kSquareCount][kSquareCount];
+  // The whole line through two squares (edge to edge), empty when they share none.
+  Bitboard line[kSquareCount][kSquareCount];
+  Magic bishopMagics[kSquareCount];
+  Magic rookMagics[kSquareCount];
+  // Slider attack sets for every relevant occupancy: 102,400 rook plus 5,248 bishop entries.
+  Bitboard sliderAttacks[102400 + 5248];
+};
+
+// Built once before main runs; the chess code must not be used from static initializers.
+extern const Tables tables;
+
+}  // namespace detail
+
+inline Bitboard PawnAttacks(Color c, Square s) { return detail::tables.pawnAttacks[Index(c)][Index(s)]; }
+inline Bitboard KnightAttacks(Square s) { return detail::tables.knightAttacks[Index(s)]; }
+inline Bitboard KingAttacks(Square s) { return detail::tables.kingAttacks[Index(s)]; }
+inline Bitboard BishopAttacks(Square s, Bitboard occupied) {
+  const detail::Magic& m = detail::tables.bishopMagics[Index(s)];
+  return m.attacks[m.Index(occupied)];
+}
+inline Bitboard RookAttacks(Square s, Bitboard occupied) {
+  const detail::Magic& m = detail::tables.rookMagics[Index(s)];
+  return m.attacks[m.Index(occupied)];
+}
+inline Bitboard QueenAttacks(Square s, Bitboard occupied) {
+  return BishopAttacks(s, occupied) | RookAttacks(s, occupied);
+}
+inline Bitboard Between(Square a, Square b) { return detail::tables.between[Index(a)][Index(b)]; }
+inline Bitboard Line(Square a, Square b) { return detail::tables.line[Index(a)][Index(b)]; }
+
+// Squares attacked by every pawn in `pawns` of colour c.
+constexpr Bitboard PawnAttacksBB(Color c, Bitboard pawns) {
+  constexpr Bitboard notA = ~kFileABB, notH = ~(kFileABB << 7);
+  return c == Color::White ? ((pawns & notA) << 7) | ((pawns & notH) << 9)
+                           : ((pawns & notA) >> 9) | ((pawns & notH) >> 7);
+}
+
+}  // namespace chess

@@ -1,0 +1,40 @@
+// Legal move generation and perft.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "chess/position.h"
+
+namespace chess {
+
+// Enough for any placement, lawful or not: n pieces of one side reach at most 64 - n squares
+// each, so at most 32 * 32 = 1,024 moves, plus three more for each of at most 24 promotions.
+constexpr int kMaxMoves = 1024 + 72;
+
+class MoveList {
+ public:
+  const Move* begin() const { return moves_.data(); }
+  const Move* end() const { return moves_.data() + size_; }
+  Move* begin() { return moves_.data(); }
+  Move* end() { return moves_.data() + size_; }
+  int size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Move operator[](int i) const { return moves_[static_cast<std::size_t>(i)]; }
+  void SetEnd(Move* end) { size_ = static_cast<int>(end - moves_.data()); }
+
+ private:
+  std::array<Move, kMaxMoves> moves_;
+  int size_ = 0;
+};
+
+// The legal moves of the position. Promotions come once per piece: queen, rook, bishop, knight.
+void GenerateLegalMoves(const Position& pos, MoveList& list);
+
+// Whether the side to move has any legal move.
+bool HasLegalMove(const Position& pos);
+
+// The number of leaf nodes of the legal move tree of the given depth (1 at depth 0).
+std::uint64_t Perft(const Position& pos, int depth);
+
+}  // namespace chess

@@ -1,0 +1,52 @@
+// matelock-perft DEPTH [FEN] [divide]: counts the leaf nodes of the legal move tree.
+// With "divide", prints the count below each legal move first, for hunting move generator bugs.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "chess/movegen.h"
+#include "text/text.h"
+
+namespace {
+
+std::string MoveName(chess::Move m) {
+  std::string s = chess::SquareName(m.From()) + chess::SquareName(m.To());
+  if (m.Promotion() != chess::PieceType::None) s += "nbrq"[chess::Index(m.Promotion()) - 1];
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: matelock-perft DEPTH [FEN] [divide]\n");
+    return 2;
+  }
+  auto depth = text::ParseInt(argv[1]);
+  if (!depth || *depth < 0 || *depth > 20) {
+    std::fprintf(stderr, "matelock-perft: DEPTH must be a whole number from 0 to 20\n");
+    return 2;
+  }
+  bool divide = argc >= 3 && std::string_view(argv[argc - 1]) == "divide";
+  std::string fen(argc >= 3 && !(argc == 3 && divide) ? argv[2] : chess::Position::kStartFen);
+  auto pos = chess::Position::FromFen(fen);
+  if (!pos) {
+    std::fprintf(stderr, "matelock-perft: %s\n", pos.error().c_str());
+    return 2;
+  }
+  const int d = static_cast<int>(*depth);
+  std::uint64_t nodes = 0;
+  if (divide && d > 0) {
+    chess::MoveList list;
+    chess::GenerateLegalMoves(*pos, list);
+    for (chess::Move m : list) {
+      std::uint64_t n = chess::Perft(pos->After(m), d - 1);
+      std::printf("%s: %llu\n", MoveName(m).c_str(), static_cast<unsigned long long>(n));
+      nodes += n;
+    }
+  } else {
+    nodes = chess::Perft(*pos, d);
+  }
+  std::printf("%llu\n", static_cast<unsigned long long>(nodes));
+  return 0;
+}
