@@ -1,0 +1,18 @@
+// Standard output and error, and the process-wide settings a console program needs.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// Makes a write to a closed pipe fail with an error instead of ending the process.
+void IgnoreBrokenPipe();
+
+// Writes the bytes (UTF-8) to standard output as they are; failures are ignored on purpose:
+// a closed or full output must not change what the run does.
+void WriteOut(std::string_view bytes);
+
+// Writes the bytes to standard error; failures are ignored.
+void WriteErr(std::string_view bytes);
+
+}  // namespace platform

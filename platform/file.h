@@ -1,0 +1,32 @@
+// A file opened read-only by name, read whole, and closed.
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class ReadOnlyFile {
+ public:
+  // Opens `name` (relative to the working directory) for reading. The error is the system's
+  // message for the failure.
+  [[nodiscard]] static std::expected<ReadOnlyFile, std::string> Open(const std::string& name);
+
+  ReadOnlyFile(ReadOnlyFile&&) noexcept;
+  ReadOnlyFile& operator=(ReadOnlyFile&&) noexcept;
+  ~ReadOnlyFile();
+
+  // Reads from the current position to the end. The error is the system's message.
+  [[nodiscard]] std::expected<std::string, std::string> ReadAll();
+
+  // Releases the file; later calls do nothing.
+  void Close();
+
+ private:
+  struct Impl;
+  explicit ReadOnlyFile(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
