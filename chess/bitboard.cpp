@@ -12,7 +12,9 @@ std::string SquareName(Square s) {
 namespace detail {
 namespace {
 
-constexpr bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+constexpr bool OnBoard(int file, int rank) {
+  return file >= 0 && file < 8 && rank >= 0 && rank < 8;
+}
 
 // Squares reached from s by single steps (df, dr), each once.
 Bitboard Steps(Square s, std::initializer_list<std::array<int, 2>> steps) {
@@ -27,7 +29,8 @@ constexpr std::array<std::array<int, 2>, 4> kRookDirs{{{1, 0}, {-1, 0}, {0, 1}, 
 constexpr std::array<std::array<int, 2>, 4> kBishopDirs{{{1, 1}, {1, -1}, {-1, 1}, {-1, -1}}};
 
 // Slow ray walk, used only to build the tables.
-Bitboard SlidingAttacks(const std::array<std::array<int, 2>, 4>& dirs, Square s, Bitboard occupied) {
+Bitboard SlidingAttacks(const std::array<std::array<int, 2>, 4>& dirs, Square s,
+                        Bitboard occupied) {
   Bitboard b = 0;
   for (auto [df, dr] : dirs) {
     int f = Index(FileOf(s)) + df, r = Index(RankOf(s)) + dr;
@@ -39,6 +42,43 @@ Bitboard SlidingAttacks(const std::array<std::array<int, 2>, 4>& dirs, Square s,
   }
   return b;
 }
+
+// Magics found once by the search below, so that start-up need not search; a magic that does
+// not fit (after a change to the tables) is searched for again.
+constexpr Bitboard kRookMagics[kSquareCount] = {
+    0x1080004008801020ULL, 0x0840092002c03000ULL, 0x1900200010400900ULL, 0x0880100008000480ULL,
+    0x4200100420080200ULL, 0x8100020100080400ULL, 0x0200040110886200ULL, 0x0200008040220411ULL,
+    0x0404800084400220ULL, 0x0000401000402000ULL, 0x0086001081220440ULL, 0x0408800800100280ULL,
+    0x000a001201040820ULL, 0x8848800200840080ULL, 0x4001000100040200ULL, 0x0442000102105084ULL,
+    0x9080010020804100ULL, 0x0040404000201009ULL, 0x0000808010002009ULL, 0x2200090021d00100ULL,
+    0x0008008008040080ULL, 0x0004004002010040ULL, 0x0011040008015042ULL, 0x00000a0001768104ULL,
+    0x0000800080204009ULL, 0x2010004140002001ULL, 0x9800200280100080ULL, 0x1000100080080080ULL,
+    0x0442000a00049020ULL, 0x2100040080020080ULL, 0x0800120400900148ULL, 0x0010040a00128541ULL,
+    0x2800804000800030ULL, 0x1010002000400041ULL, 0x4000200011004100ULL, 0x0610008410800800ULL,
+    0x0400802402800800ULL, 0xc100020080800400ULL, 0x0002000802000401ULL, 0x0182085882000401ULL,
+    0x0220204000808000ULL, 0x2860100040024022ULL, 0x0001002004110040ULL, 0x99101042000a0020ULL,
+    0x0004080004008080ULL, 0x0010040002008080ULL, 0x2012004881020004ULL, 0x8300842444820011ULL,
+    0x0088403882010200ULL, 0x0820400080210100ULL, 0x0110910040a00300ULL, 0x0801100280080480ULL,
+    0x0242009008200600ULL, 0x1002000489500200ULL, 0x0040800200010080ULL, 0x0091800041000080ULL,
+    0x0000209300488001ULL, 0x04c1002414824001ULL, 0x020020000b001041ULL, 0x7000100004200901ULL,
+    0x8002002004100802ULL, 0x30010002084c0007ULL, 0x0888221800813004ULL, 0x4000002840840112ULL};
+constexpr Bitboard kBishopMagics[kSquareCount] = {
+    0x1010900200902200ULL, 0x0260046086204080ULL, 0x0804087081012c80ULL, 0x0008208a240a1084ULL,
+    0x0004042080020020ULL, 0x8019100210008080ULL, 0x0400480444212004ULL, 0xa200240c02882800ULL,
+    0xa0a0042008410102ULL, 0x064a08010802004aULL, 0x0008080204322440ULL, 0x0031280600400200ULL,
+    0x0000240504100c00ULL, 0x1404020804040400ULL, 0x39a0042104022012ULL, 0x0000802092101005ULL,
+    0x0010602420021c44ULL, 0x2020000802841044ULL, 0x15c0800802031022ULL, 0x0084000804240800ULL,
+    0x0013002820080001ULL, 0x050102008080c008ULL, 0x8040882062082000ULL, 0x5001840044208810ULL,
+    0x0002400110108201ULL, 0x0110080022424421ULL, 0x0800a60410040844ULL, 0x1144040080410200ULL,
+    0x0106001002005001ULL, 0x1811050012048080ULL, 0x80020c0800410800ULL, 0x8001204011040880ULL,
+    0x048484404a200284ULL, 0x0000901004040480ULL, 0x5224004800210204ULL, 0x05a6008020020201ULL,
+    0x0010220200002008ULL, 0x0632080201404044ULL, 0x100801004c010818ULL, 0x0011012601a10444ULL,
+    0x0004112441071021ULL, 0x8812021004060314ULL, 0x0000082690000801ULL, 0xc000020212000400ULL,
+    0x0000084104002442ULL, 0x0081100101100200ULL, 0x7288816102018404ULL, 0x9408008c0048208aULL,
+    0x08040c0208440200ULL, 0x0000440088080400ULL, 0x00200d0290d00160ULL, 0x4000000020880008ULL,
+    0x000840a002048001ULL, 0x0001204410208400ULL, 0x4040880280861288ULL, 0x20103c0800604100ULL,
+    0x050841040101c000ULL, 0x2020102401241040ULL, 0x4a12000024020800ULL, 0x3201000c00420200ULL,
+    0xa559000004050408ULL, 0x1102440892080a10ULL, 0x0400402849046080ULL, 0x0060111001090121ULL};
 
 // xorshift64*: small, fast and deterministic, so the magics are the same on every run.
 struct Prng {
@@ -54,7 +94,8 @@ struct Prng {
 
 // Finds a magic for every square by trial, checking each candidate against all occupancies
 // of the square's mask; `epoch` marks table entries so a failed try needs no clearing.
-void InitMagics(const std::array<std::array<int, 2>, 4>& dirs, Magic magics[], Bitboard* table) {
+void InitMagics(const std::array<std::array<int, 2>, 4>& dirs, const Bitboard known[],
+                Magic magics[], Bitboard* table) {
   static Bitboard occupancy[4096], reference[4096];
   static int epoch[4096];
   int attempt = 0;
@@ -77,9 +118,13 @@ void InitMagics(const std::array<std::array<int, 2>, 4>& dirs, Magic magics[], B
       b = (b - m.mask) & m.mask;
     } while (b);
 
-    for (bool found = false; !found;) {
-      do m.magic = prng.Sparse();
-      while (PopCount((m.mask * m.magic) >> 56) < 6);
+    for (bool found = false, first = true; !found; first = false) {
+      if (first) {
+        m.magic = known[i];
+      } else {
+        do m.magic = prng.Sparse();
+        while (PopCount((m.mask * m.magic) >> 56) < 6);
+      }
       ++attempt;
       found = true;
       for (int k = 0; k < size; ++k) {
@@ -104,11 +149,13 @@ Tables::Tables() {
     Square s = SquareAt(i);
     pawnAttacks[Index(Color::White)][i] = Steps(s, {{-1, 1}, {1, 1}});
     pawnAttacks[Index(Color::Black)][i] = Steps(s, {{-1, -1}, {1, -1}});
-    knightAttacks[i] = Steps(s, {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}});
-    kingAttacks[i] = Steps(s, {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}});
+    knightAttacks[i] =
+        Steps(s, {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}});
+    kingAttacks[i] =
+        Steps(s, {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}});
   }
-  InitMagics(kRookDirs, rookMagics, sliderAttacks);
-  InitMagics(kBishopDirs, bishopMagics, sliderAttacks + 102400);
+  InitMagics(kRookDirs, kRookMagics, rookMagics, sliderAttacks);
+  InitMagics(kBishopDirs, kBishopMagics, bishopMagics, sliderAttacks + 102400);
 
   for (int a = 0; a < kSquareCount; ++a) {
     for (int b = 0; b < kSquareCount; ++b) {
@@ -119,8 +166,8 @@ Tables::Tables() {
         if (SlidingAttacks(*dirs, sa, 0) & SquareBB(sb)) {
           line[a][b] = (SlidingAttacks(*dirs, sa, 0) & SlidingAttacks(*dirs, sb, 0)) |
                        SquareBB(sa) | SquareBB(sb);
-          between[a][b] = SlidingAttacks(*dirs, sa, SquareBB(sb)) &
-                          SlidingAttacks(*dirs, sb, SquareBB(sa));
+          between[a][b] =
+              SlidingAttacks(*dirs, sa, SquareBB(sb)) & SlidingAttacks(*dirs, sb, SquareBB(sa));
         }
       }
     }

@@ -35,7 +35,9 @@ extern const Tables tables;
 
 }  // namespace detail
 
-inline Bitboard PawnAttacks(Color c, Square s) { return detail::tables.pawnAttacks[Index(c)][Index(s)]; }
+inline Bitboard PawnAttacks(Color c, Square s) {
+  return detail::tables.pawnAttacks[Index(c)][Index(s)];
+}
 inline Bitboard KnightAttacks(Square s) { return detail::tables.knightAttacks[Index(s)]; }
 inline Bitboard KingAttacks(Square s) { return detail::tables.kingAttacks[Index(s)]; }
 inline Bitboard BishopAttacks(Square s, Bitboard occupied) {

@@ -82,7 +82,9 @@ Move* Generate(const Position& pos, Move* out) {
   }
 
   // A pinned piece stays on the line through its king and itself.
-  auto along = [&](Square from) { return pinned & SquareBB(from) ? Line(king, from) : ~Bitboard{0}; };
+  auto along = [&](Square from) {
+    return pinned & SquareBB(from) ? Line(king, from) : ~Bitboard{0};
+  };
 
   for (Bitboard b = pos.Pieces(Us, PieceType::Knight) & ~pinned; b;) {
     Square from = PopLsb(b);
@@ -112,8 +114,8 @@ Move* Generate(const Position& pos, Move* out) {
   for (Bitboard b = pawns & pinned; b;) {
     Square from = PopLsb(b);
     Bitboard push = ShiftUp<Us>(SquareBB(from)) & empty;
-    Bitboard moves = (push | (ShiftUp<Us>(push & thirdRank) & empty)) |
-                     (PawnAttacks(Us, from) & them);
+    Bitboard moves =
+        (push | (ShiftUp<Us>(push & thirdRank) & empty)) | (PawnAttacks(Us, from) & them);
     moves &= target & Line(king, from);
     while (moves) {
       Square to = PopLsb(moves);
@@ -141,8 +143,10 @@ Move* Generate(const Position& pos, Move* out) {
   if constexpr (Legal) {
     constexpr Square home = Us == Color::White ? Square::E1 : Square::E8;
     constexpr Rank rank = RelativeRank(Us, Rank::R1);
-    constexpr std::uint8_t shortRight = Us == Color::White ? Position::kWhiteShort : Position::kBlackShort;
-    constexpr std::uint8_t longRight = Us == Color::White ? Position::kWhiteLong : Position::kBlackLong;
+    constexpr std::uint8_t shortRight =
+        Us == Color::White ? Position::kWhiteShort : Position::kBlackShort;
+    constexpr std::uint8_t longRight =
+        Us == Color::White ? Position::kWhiteLong : Position::kBlackLong;
     constexpr Piece rook = MakePiece(Us, PieceType::Rook);
     auto sq = [](File f) { return SquareBB(MakeSquare(f, rank)); };
     if (king == home && !pos.InCheck()) {

@@ -13,22 +13,32 @@ constexpr std::string_view kPieceLetters = "PNBRQKpnbrqk";
 
 constexpr std::uint8_t RightOfLetter(char c) {
   switch (c) {
-    case 'K': return Position::kWhiteShort;
-    case 'Q': return Position::kWhiteLong;
-    case 'k': return Position::kBlackShort;
-    case 'q': return Position::kBlackLong;
-    default: return 0;
+    case 'K':
+      return Position::kWhiteShort;
+    case 'Q':
+      return Position::kWhiteLong;
+    case 'k':
+      return Position::kBlackShort;
+    case 'q':
+      return Position::kBlackLong;
+    default:
+      return 0;
   }
 }
 
 // The castling right lost by any move that starts or ends on a square: the rooks' homes.
 constexpr std::uint8_t RightOfRookHome(Square s) {
   switch (s) {
-    case Square::H1: return Position::kWhiteShort;
-    case Square::A1: return Position::kWhiteLong;
-    case Square::H8: return Position::kBlackShort;
-    case Square::A8: return Position::kBlackLong;
-    default: return 0;
+    case Square::H1:
+      return Position::kWhiteShort;
+    case Square::A1:
+      return Position::kWhiteLong;
+    case Square::H8:
+      return Position::kBlackShort;
+    case Square::A8:
+      return Position::kBlackLong;
+    default:
+      return 0;
   }
 }
 
@@ -94,12 +104,11 @@ void Position::DropCastleRights(std::uint8_t lost) {
 
 Bitboard Position::AttackersTo(Square s, Color c, Bitboard occupied) const {
   Bitboard queens = Pieces(PieceType::Queen);
-  return Pieces(c) &
-         ((PawnAttacks(~c, s) & Pieces(PieceType::Pawn)) |
-          (KnightAttacks(s) & Pieces(PieceType::Knight)) |
-          (KingAttacks(s) & Pieces(PieceType::King)) |
-          (BishopAttacks(s, occupied) & (Pieces(PieceType::Bishop) | queens)) |
-          (RookAttacks(s, occupied) & (Pieces(PieceType::Rook) | queens)));
+  return Pieces(c) & ((PawnAttacks(~c, s) & Pieces(PieceType::Pawn)) |
+                      (KnightAttacks(s) & Pieces(PieceType::Knight)) |
+                      (KingAttacks(s) & Pieces(PieceType::King)) |
+                      (BishopAttacks(s, occupied) & (Pieces(PieceType::Bishop) | queens)) |
+                      (RookAttacks(s, occupied) & (Pieces(PieceType::Rook) | queens)));
 }
 
 void Position::UpdateCheckers() {
@@ -116,8 +125,8 @@ void Position::Play(Move m) {
   bool capture = false;
 
   std::uint8_t lost = RightOfRookHome(from) | RightOfRookHome(to);
-  if (TypeOf(moving) == PieceType::King) lost |= us == Color::White ? kWhiteShort | kWhiteLong
-                                                                     : kBlackShort | kBlackLong;
+  if (TypeOf(moving) == PieceType::King)
+    lost |= us == Color::White ? kWhiteShort | kWhiteLong : kBlackShort | kBlackLong;
   if (castleRights_ & lost) DropCastleRights(lost);
 
   switch (m.Kind()) {
@@ -149,7 +158,8 @@ void Position::Play(Move m) {
   }
 
   epSquare_ = Square::None;
-  if (pawnMove && (Index(from) ^ Index(to)) == 16) epSquare_ = SquareAt((Index(from) + Index(to)) / 2);
+  if (pawnMove && (Index(from) ^ Index(to)) == 16)
+    epSquare_ = SquareAt((Index(from) + Index(to)) / 2);
   halfMoveClock_ = pawnMove || capture ? 0 : SaturatingIncrement(halfMoveClock_);
   if (us == Color::Black) fullMoveNumber_ = SaturatingIncrement(fullMoveNumber_);
   side_ = ~us;
@@ -185,9 +195,11 @@ std::expected<Position, std::string> Position::FromFen(std::string_view fenText)
     for (std::size_t i = 0; i < rank.size();) {
       std::string_view ch = text::FirstCharacter(rank.substr(i));
       i += ch.size();
-      if (std::size_t piece = kPieceLetters.find(ch[0]); ch.size() == 1 && piece != kPieceLetters.npos) {
+      if (std::size_t piece = kPieceLetters.find(ch[0]);
+          ch.size() == 1 && piece != kPieceLetters.npos) {
         if (file < 8)
-          pos.PutPiece(static_cast<Piece>(piece), MakeSquare(FileAt(static_cast<int>(file)), RankAt(7 - r)));
+          pos.PutPiece(static_cast<Piece>(piece),
+                       MakeSquare(FileAt(static_cast<int>(file)), RankAt(7 - r)));
         ++file;
         continue;
       }
@@ -198,9 +210,12 @@ std::expected<Position, std::string> Position::FromFen(std::string_view fenText)
     if (file != 8) return fail("rank", rank);
   }
 
-  if (fields[1] == "w") pos.side_ = Color::White;
-  else if (fields[1] == "b") pos.side_ = Color::Black;
-  else return fail("turn", fields[1]);
+  if (fields[1] == "w")
+    pos.side_ = Color::White;
+  else if (fields[1] == "b")
+    pos.side_ = Color::Black;
+  else
+    return fail("turn", fields[1]);
 
   std::string_view castling = fields[2];
   std::uint8_t seen = 0;  // the four rights plus bit 16 for "-"

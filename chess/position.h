@@ -76,7 +76,12 @@ class Position {
   bool SameAs(const Position& other) const;
 
   // Castling rights as bits, one per letter.
-  enum CastleRight : std::uint8_t { kWhiteShort = 1, kWhiteLong = 2, kBlackShort = 4, kBlackLong = 8 };
+  enum CastleRight : std::uint8_t {
+    kWhiteShort = 1,
+    kWhiteLong = 2,
+    kBlackShort = 4,
+    kBlackLong = 8
+  };
   std::uint8_t CastleRights() const { return castleRights_; }
 
  private:

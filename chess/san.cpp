@@ -27,9 +27,12 @@ std::string SanText(const Position& pos, Move m, const MoveList& legal) {
       sharesRank |= RankOf(other.From()) == RankOf(from);
     }
     if (ambiguous) {
-      if (!sharesFile) san += fromName[0];
-      else if (!sharesRank) san += fromName[1];
-      else san += fromName;
+      if (!sharesFile)
+        san += fromName[0];
+      else if (!sharesRank)
+        san += fromName[1];
+      else
+        san += fromName;
     }
   }
   if (capture) san += 'x';

@@ -14,22 +14,88 @@ enum class Color : std::uint8_t { White, Black };
 enum class PieceType : std::uint8_t { Pawn, Knight, Bishop, Rook, Queen, King, None };
 // Piece = colour * 6 + type, so the twelve pieces index tables directly.
 enum class Piece : std::uint8_t {
-  WhitePawn, WhiteKnight, WhiteBishop, WhiteRook, WhiteQueen, WhiteKing,
-  BlackPawn, BlackKnight, BlackBishop, BlackRook, BlackQueen, BlackKing,
+  WhitePawn,
+  WhiteKnight,
+  WhiteBishop,
+  WhiteRook,
+  WhiteQueen,
+  WhiteKing,
+  BlackPawn,
+  BlackKnight,
+  BlackBishop,
+  BlackRook,
+  BlackQueen,
+  BlackKing,
   None
 };
 enum class File : std::uint8_t { A, B, C, D, E, F, G, H };
 enum class Rank : std::uint8_t { R1, R2, R3, R4, R5, R6, R7, R8 };
 // a1 = 0, b1 = 1, ..., h8 = 63.
 enum class Square : std::uint8_t {
-  A1, B1, C1, D1, E1, F1, G1, H1,
-  A2, B2, C2, D2, E2, F2, G2, H2,
-  A3, B3, C3, D3, E3, F3, G3, H3,
-  A4, B4, C4, D4, E4, F4, G4, H4,
-  A5, B5, C5, D5, E5, F5, G5, H5,
-  A6, B6, C6, D6, E6, F6, G6, H6,
-  A7, B7, C7, D7, E7, F7, G7, H7,
-  A8, B8, C8, D8, E8, F8, G8, H8,
+  A1,
+  B1,
+  C1,
+  D1,
+  E1,
+  F1,
+  G1,
+  H1,
+  A2,
+  B2,
+  C2,
+  D2,
+  E2,
+  F2,
+  G2,
+  H2,
+  A3,
+  B3,
+  C3,
+  D3,
+  E3,
+  F3,
+  G3,
+  H3,
+  A4,
+  B4,
+  C4,
+  D4,
+  E4,
+  F4,
+  G4,
+  H4,
+  A5,
+  B5,
+  C5,
+  D5,
+  E5,
+  F5,
+  G5,
+  H5,
+  A6,
+  B6,
+  C6,
+  D6,
+  E6,
+  F6,
+  G6,
+  H6,
+  A7,
+  B7,
+  C7,
+  D7,
+  E7,
+  F7,
+  G7,
+  H7,
+  A8,
+  B8,
+  C8,
+  D8,
+  E8,
+  F8,
+  G8,
+  H8,
   None
 };
 
@@ -53,14 +119,18 @@ constexpr Square MakeSquare(File f, Rank r) { return SquareAt(Index(r) * 8 + Ind
 constexpr File FileOf(Square s) { return FileAt(Index(s) & 7); }
 constexpr Rank RankOf(Square s) { return RankAt(Index(s) >> 3); }
 
-constexpr Piece MakePiece(Color c, PieceType t) { return static_cast<Piece>(Index(c) * 6 + Index(t)); }
+constexpr Piece MakePiece(Color c, PieceType t) {
+  return static_cast<Piece>(Index(c) * 6 + Index(t));
+}
 constexpr Color ColorOf(Piece p) { return Index(p) < 6 ? Color::White : Color::Black; }
 constexpr PieceType TypeOf(Piece p) {
   return p == Piece::None ? PieceType::None : static_cast<PieceType>(Index(p) % 6);
 }
 
 // The rank as seen by colour c: rank 1 for White is rank 8 for Black.
-constexpr Rank RelativeRank(Color c, Rank r) { return c == Color::White ? r : RankAt(7 - Index(r)); }
+constexpr Rank RelativeRank(Color c, Rank r) {
+  return c == Color::White ? r : RankAt(7 - Index(r));
+}
 
 constexpr Bitboard SquareBB(Square s) { return Bitboard{1} << Index(s); }
 
