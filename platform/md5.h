@@ -1,0 +1,14 @@
+// The MD5 message digest (RFC 1321); each operating system supplies its own backend.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+// The 16-byte MD5 digest of `bytes` exactly as given. Never fails: a crypto library that
+// cannot provide MD5 is a broken installation, and the process stops with a message.
+std::array<std::uint8_t, 16> Md5(std::string_view bytes);
+
+}  // namespace platform

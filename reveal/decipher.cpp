@@ -1,0 +1,37 @@
+#include "reveal/decipher.h"
+
+#include "platform/console.h"
+#include "reveal/flag.h"
+#include "reveal/hex.h"
+
+namespace reveal {
+
+std::expected<std::string, std::string> Decipher(std::string_view flagHex, std::string_view key) {
+  auto bytes = DecodeHex(flagHex);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  // No key byte to cycle through: nothing can be deciphered, and i mod 0 must not happen.
+  if (key.empty()) return std::string();
+  std::string output;
+  output.reserve(bytes->size() * 2);
+  for (std::size_t i = 0; i < bytes->size(); ++i) {
+    auto v = static_cast<unsigned char>((*bytes)[i] ^ key[i % key.size()]);
+    if (v < 0x80) {
+      output += static_cast<char>(v);
+    } else {
+      output += static_cast<char>(0xC0 | v >> 6);
+      output += static_cast<char>(0x80 | (v & 0x3F));
+    }
+  }
+  return output;
+}
+
+std::string XorWithFlag(std::string_view flagHex, std::string_view key) {
+  auto output = Decipher(flagHex, key);
+  if (output) return std::move(*output);
+  platform::WriteOut("Error decoding hexadecimal: " + output.error() + "\n");
+  return std::string();
+}
+
+std::string XOR(std::string_view key) { return XorWithFlag(flag, key); }
+
+}  // namespace reveal

@@ -1,0 +1,31 @@
+#include "reveal/key.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "game/move_text.h"
+#include "platform/md5.h"
+#include "reveal/hex.h"
+
+namespace reveal {
+
+std::string LastFourMoves(std::span<const chess::Move> moves) {
+  // Signed bounds: for fewer than four moves n - 4 is negative and the window starts at 0.
+  const std::ptrdiff_t n = std::ssize(moves);
+  const std::ptrdiff_t lower = std::max<std::ptrdiff_t>(0, n - 4);
+  std::string text;
+  for (std::ptrdiff_t i = n - 1; i >= lower; --i) {
+    std::string move = game::MoveText(moves[static_cast<std::size_t>(i)]);
+    text = text.empty() ? std::move(move) : move + ' ' + text;
+  }
+  return text;
+}
+
+std::string GetMD5Hash(std::string_view text) {
+  std::string hex;
+  hex.reserve(32);
+  for (std::uint8_t byte : platform::Md5(text)) AppendHex(hex, byte);
+  return hex;
+}
+
+}  // namespace reveal

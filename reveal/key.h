@@ -1,0 +1,19 @@
+// The key text made from the end of a game: its last moves and their MD5 digest.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "chess/types.h"
+
+namespace reveal {
+
+// The MoveTexts of the last four moves (all moves of a shorter game) in play order, joined by
+// single blanks; empty when there are no moves.
+std::string LastFourMoves(std::span<const chess::Move> moves);
+
+// The MD5 digest of the bytes of `text` as they are, in 32 lower-case hexadecimal characters.
+std::string GetMD5Hash(std::string_view text);
+
+}  // namespace reveal

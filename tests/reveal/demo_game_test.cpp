@@ -1,0 +1,59 @@
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "chess/movegen.h"
+#include "chess/san.h"
+#include "reveal/decipher.h"
+#include "reveal/flag.h"
+#include "reveal/key.h"
+
+namespace {
+
+constexpr std::string_view kDefaultFlag =
+    "7c425d46551871580e571a123652410f1512545c035d5b1602024b18630009101213";
+constexpr std::string_view kOperaMessage = "Opera Game, Paris 1858: 17. Rd8#!!";
+
+// Morphy's Opera Game (Paris 1858), as in demo/0001.pgn, without check marks.
+constexpr std::string_view kOperaGame[] = {
+    "e4",    "e5",  "Nf3",  "d6",   "d4",  "Bg4", "dxe5", "Bxf3", "Qxf3", "dxe5", "Bc4",
+    "Nf6",   "Qb3", "Qe7",  "Nc3",  "c6",  "Bg5", "b5",   "Nxb5", "cxb5", "Bxb5", "Nbd7",
+    "O-O-O", "Rd8", "Rxd7", "Rxd7", "Rd1", "Qe6", "Bxd7", "Nxd7", "Qb8",  "Nxb8", "Rd8"};
+
+// The moves of the game as the rules generate them, so the window sees real moves.
+std::vector<chess::Move> ReplayOperaGame() {
+  chess::Position position;
+  std::vector<chess::Move> moves;
+  for (std::string_view san : kOperaGame) {
+    chess::MoveList legal;
+    chess::GenerateLegalMoves(position, legal);
+    const chess::Move* found = std::find_if(legal.begin(), legal.end(), [&](chess::Move m) {
+      return chess::SanText(position, m, legal) == san;
+    });
+    EXPECT_NE(found, legal.end()) << san;
+    if (found == legal.end()) return moves;
+    moves.push_back(*found);
+    position.Play(*found);
+  }
+  EXPECT_TRUE(position.InCheck() && !chess::HasLegalMove(position)) << "not checkmate";
+  return moves;
+}
+
+TEST(DemoGameTest, MateRevealsTheOperaMessage) {
+  const std::vector<chess::Move> moves = ReplayOperaGame();
+  ASSERT_EQ(moves.size(), std::size(kOperaGame));
+  const std::string window = reveal::LastFourMoves(moves);
+  EXPECT_EQ(window, "f6d7 b3b8 d7b8 d1d8");
+  const std::string key = reveal::GetMD5Hash(window);
+  EXPECT_EQ(key, "32844869c262f33ff2ed6ea635e81d13");
+  EXPECT_EQ(reveal::Decipher(kDefaultFlag, key), std::string(kOperaMessage));
+
+  if (reveal::flag != kDefaultFlag) GTEST_SKIP() << "built with another MATELOCK_FLAG";
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(reveal::XOR(key), kOperaMessage);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+}  // namespace

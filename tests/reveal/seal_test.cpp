@@ -1,0 +1,75 @@
+#include "reveal/seal.h"
+
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "reveal/decipher.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+TEST(SealMessageTest, XorRevealsTheSealedMessage) {
+  struct Case {
+    std::string_view key;
+    std::string_view message;
+    std::size_t characters;
+  };
+  const Case cases[] = {
+      {"32844869c262f33ff2ed6ea635e81d13", "Opera Game, Paris 1858: 17. Rd8#!!", 34},
+      {"k", "Hello", 5},
+      {"key longer than the message", "Hi", 2},
+      {"ab", "caf\u00e9 \u00ff \u0080", 8},
+      {"ab", "a\0b"sv, 3},
+      {"ab", "", 0},
+  };
+  for (const Case& c : cases) {
+    auto flagHex = reveal::SealMessage(c.key, c.message);
+    ASSERT_TRUE(flagHex) << flagHex.error();
+    EXPECT_EQ(flagHex->size(), 2 * c.characters) << c.message;
+    EXPECT_EQ(flagHex->find_first_not_of("0123456789abcdef"), std::string::npos) << *flagHex;
+    EXPECT_EQ(reveal::Decipher(*flagHex, c.key), std::string(c.message)) << c.message;
+  }
+}
+
+TEST(SealMessageTest, GivesTheBuiltInFlagForTheDemoMessage) {
+  EXPECT_EQ(
+      reveal::SealMessage("32844869c262f33ff2ed6ea635e81d13", "Opera Game, Paris 1858: 17. Rd8#!!"),
+      "7c425d46551871580e571a123652410f1512545c035d5b1602024b18630009101213");
+}
+
+TEST(SealMessageTest, RejectsWhatOneByteCannotCarry) {
+  struct Case {
+    std::string_view key;
+    std::string_view message;
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {"", "Hi", "seal: the key is empty"},
+      {"", "", "seal: the key is empty"},
+      {"k", "a\u0100", "seal: character U+0100 at byte 1 of the message is above U+00FF"},
+      {"k", "\u20ac", "seal: character U+20AC at byte 0 of the message is above U+00FF"},
+      {"k", "ab\U0001F600", "seal: character U+1F600 at byte 2 of the message is above U+00FF"},
+      {"k", "a\x80", "seal: malformed UTF-8 at byte 1 of the message"},
+      {"k", "ab\xC3", "seal: malformed UTF-8 at byte 2 of the message"},
+      {"k",
+       "\xC3"
+       "A",
+       "seal: malformed UTF-8 at byte 0 of the message"},
+      {"k", "\xC0\x80", "seal: malformed UTF-8 at byte 0 of the message"},
+      {"k", "\xC1\xBF", "seal: malformed UTF-8 at byte 0 of the message"},
+      {"k", "\xE0\x80\x80", "seal: malformed UTF-8 at byte 0 of the message"},
+      {"k", "\xED\xA0\x80", "seal: malformed UTF-8 at byte 0 of the message"},
+      {"k", "\xF4\x90\x80\x80", "seal: malformed UTF-8 at byte 0 of the message"},
+      {"k", "\xFF", "seal: malformed UTF-8 at byte 0 of the message"},
+  };
+  for (const Case& c : cases) {
+    auto flagHex = reveal::SealMessage(c.key, c.message);
+    ASSERT_FALSE(flagHex) << c.error;
+    EXPECT_EQ(flagHex.error(), c.error);
+  }
+}
+
+}  // namespace
