@@ -1,0 +1,26 @@
+// How a game ended, as one byte, and its printed name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+// The values are fixed: they are printed and compared as numbers.
+enum class EndMethod : std::uint8_t {
+  NoMethod = 0,
+  Checkmate = 1,
+  Resignation = 2,
+  DrawOffer = 3,
+  Stalemate = 4,
+  ThreefoldRepetition = 5,
+  FivefoldRepetition = 6,
+  FiftyMoveRule = 7,
+  SeventyFiveMoveRule = 8,
+  InsufficientMaterial = 9,
+};
+
+// The method's name ("Checkmate"); a value above 9 gives "Method(<value>)".
+std::string EndMethodName(EndMethod method);
+
+}  // namespace game

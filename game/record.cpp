@@ -1,0 +1,107 @@
+#include "game/record.h"
+
+#include <utility>
+
+#include "chess/bitboard.h"
+#include "game/move_text.h"
+
+namespace game {
+
+namespace {
+
+constexpr chess::Bitboard kDarkSquares = 0xAA55AA55AA55AA55ULL;  // a1, c1, ..., b2, d2, ...
+
+// Whether the current position stands five times or more among the positions.
+bool FivefoldRepetition(const std::vector<chess::Position>& positions) {
+  const chess::Position& current = positions.back();
+  int count = 1;
+  // A position right after a pawn move or a capture has a half-move clock of 0, and nothing
+  // before such a move can come back (pawns never retreat, pieces never return), so the scan
+  // stops there. Positions two plies apart share the side to move.
+  for (std::size_t i = positions.size() - 1; i >= 2; i -= 2) {
+    if (positions[i].HalfMoveClock() == 0 || positions[i - 1].HalfMoveClock() == 0) break;
+    if (positions[i - 2].SameAs(current) && ++count >= 5) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+GameRecord::GameRecord(chess::Position start) { positions_.push_back(std::move(start)); }
+
+void GameRecord::SetLatestComments(std::vector<std::string> comments) {
+  if (!comments_.empty()) comments_.back() = std::move(comments);
+}
+
+void GameRecord::Reserve(std::size_t moves) {
+  moves_.reserve(moves_.size() + moves);
+  positions_.reserve(positions_.size() + moves);
+  comments_.reserve(comments_.size() + moves);
+}
+
+bool InsufficientMaterial(const chess::Position& pos) {
+  using chess::Color, chess::PieceType;
+  if (!pos.Pieces(Color::White, PieceType::King) || !pos.Pieces(Color::Black, PieceType::King))
+    return false;
+  if (pos.Pieces(PieceType::Queen) | pos.Pieces(PieceType::Rook) | pos.Pieces(PieceType::Pawn))
+    return false;
+  const chess::Bitboard bishops = pos.Pieces(PieceType::Bishop);
+  const chess::Bitboard knights = pos.Pieces(PieceType::Knight);
+  if (!knights) return (bishops & kDarkSquares) == 0 || (bishops & ~kDarkSquares) == 0;
+  return !bishops && !chess::MoreThanOne(knights);
+}
+
+void GameRecord::Evaluate(bool canMove) {
+  if (!canMove) {
+    if (CurrentPosition().InCheck()) {
+      method_ = EndMethod::Checkmate;
+      outcome_ = CurrentPosition().SideToMove() == chess::Color::Black ? "1-0" : "0-1";
+    } else {
+      method_ = EndMethod::Stalemate;
+      outcome_ = "1/2-1/2";
+    }
+  }
+  if (outcome_ != "*" || drawsSuppressed_) return;
+  // Each draw that holds overrides the one before it.
+  auto draw = [this](EndMethod method) {
+    method_ = method;
+    outcome_ = "1/2-1/2";
+  };
+  if (FivefoldRepetition(positions_)) draw(EndMethod::FivefoldRepetition);
+  if (CurrentPosition().HalfMoveClock() >= 150) draw(EndMethod::SeventyFiveMoveRule);
+  if (InsufficientMaterial(CurrentPosition())) draw(EndMethod::InsufficientMaterial);
+}
+
+void EvaluateStatus(GameRecord& record) {
+  record.Evaluate(chess::HasLegalMove(record.CurrentPosition()));
+}
+
+std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candidate,
+                                           chess::MoveList& legal) {
+  // Equal from-square, to-square and promotion piece is equal MoveText.
+  const chess::Move* found = nullptr;
+  for (const chess::Move& m : legal) {
+    if (m.From() == candidate.From() && m.To() == candidate.To() &&
+        m.Promotion() == candidate.Promotion()) {
+      found = &m;
+      break;
+    }
+  }
+  if (!found) return std::unexpected("chess: invalid move " + MoveText(candidate));
+
+  const chess::Move move = *found;
+  record.moves_.push_back(move);
+  record.positions_.push_back(record.CurrentPosition().After(move));
+  record.comments_.emplace_back();
+  chess::GenerateLegalMoves(record.CurrentPosition(), legal);
+  record.Evaluate(!legal.empty());
+  return {};
+}
+
+std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candidate) {
+  chess::MoveList legal;
+  chess::GenerateLegalMoves(record.CurrentPosition(), legal);
+  return ApplyMove(record, candidate, legal);
+}
+
+}  // namespace game

@@ -1,0 +1,94 @@
+// One chess game: its positions, moves, comments, tags and status, and the move that grows it.
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <string>
+#include <vector>
+
+#include "chess/movegen.h"
+#include "chess/position.h"
+#include "game/end_method.h"
+
+namespace game {
+
+// A tag pair of a game file, as written.
+struct TagPair {
+  std::string key;
+  std::string value;
+};
+
+// A game. Invariants: one position more than moves (the start position first) and one comment
+// list per move; each move is a legal move of the position before it.
+class GameRecord {
+ public:
+  // A new record on `start`: no moves, outcome "*", NoMethod, draws not suppressed. The status
+  // of `start` is not evaluated; call EvaluateStatus for a start position of one's own.
+  explicit GameRecord(chess::Position start = chess::Position());
+
+  // The moves in play order, each as the legal move list gave it.
+  const std::vector<chess::Move>& Moves() const { return moves_; }
+  // The start position, then the position after each move.
+  const std::vector<chess::Position>& Positions() const { return positions_; }
+  // The position after the last move (the start position when there is none).
+  const chess::Position& CurrentPosition() const { return positions_.back(); }
+  // One list of comment texts per move, in move order.
+  const std::vector<std::vector<std::string>>& CommentLists() const { return comments_; }
+  // The tag pairs in order of appearance.
+  const std::vector<TagPair>& TagPairs() const { return tags_; }
+  // "*", "1-0", "0-1", "1/2-1/2", or whatever a reader stored (the empty text included).
+  const std::string& Outcome() const { return outcome_; }
+  // How the game ended so far.
+  EndMethod Method() const { return method_; }
+  // Whether EvaluateStatus skips the automatic draws (fivefold, 75 moves, material).
+  bool DrawsSuppressed() const { return drawsSuppressed_; }
+
+  // Replaces the tag pairs.
+  void SetTagPairs(std::vector<TagPair> tags) { tags_ = std::move(tags); }
+  // Replaces the outcome text; the end method is left alone.
+  void SetOutcome(std::string outcome) { outcome_ = std::move(outcome); }
+  // Replaces the end method; the outcome text is left alone.
+  void SetMethod(EndMethod method) { method_ = method; }
+  // Switches the automatic draws of EvaluateStatus off (true) or on (false).
+  void SuppressDraws(bool suppress) { drawsSuppressed_ = suppress; }
+  // Replaces the comment list of the latest move; does nothing while there is no move.
+  void SetLatestComments(std::vector<std::string> comments);
+  // Makes room for `moves` more moves so that a long replay does not reallocate.
+  void Reserve(std::size_t moves);
+
+ private:
+  friend std::expected<void, std::string> ApplyMove(GameRecord&, chess::Move, chess::MoveList&);
+  friend void EvaluateStatus(GameRecord&);
+
+  // EvaluateStatus, told whether the side to move has a legal move.
+  void Evaluate(bool canMove);
+
+  std::vector<chess::Move> moves_;
+  std::vector<chess::Position> positions_;
+  std::vector<std::vector<std::string>> comments_;
+  std::vector<TagPair> tags_;
+  std::string outcome_ = "*";
+  EndMethod method_ = EndMethod::NoMethod;
+  bool drawsSuppressed_ = false;
+};
+
+// Plays `candidate` (only its from-square, to-square and promotion piece count): the legal move
+// with the same MoveText is appended with the position after it and an empty comment list, and
+// the status is evaluated. Fails with "chess: invalid move <MoveText>", the record unchanged.
+std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candidate);
+
+// ApplyMove for a caller that holds the legal moves of the current position in `legal`; on
+// success `legal` holds those of the new current position, on failure it is unchanged.
+std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candidate,
+                                           chess::MoveList& legal);
+
+// Sets the outcome text and end method from the current position: checkmate and stalemate
+// always; then, only while the outcome is "*" and draws are not suppressed, fivefold
+// repetition, the 75-move rule and insufficient material, the last that holds winning.
+void EvaluateStatus(GameRecord& record);
+
+// Whether the material on the board can never give mate: both kings present, no queen, rook or
+// pawn, and of bishops and knights together none, one, or only bishops all on one square colour.
+bool InsufficientMaterial(const chess::Position& pos);
+
+}  // namespace game

@@ -1,0 +1,200 @@
+#include "game/scan.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "text/text.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
+constexpr bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
+constexpr bool IsWordChar(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+// The separators allowed between a tag's key and its opening quote.
+constexpr bool IsTagSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+// The first `c` at or after a position, for positions that never decrease: each character is
+// looked at once, however many times the question is asked.
+class NextOf {
+ public:
+  NextOf(std::string_view s, char c) : s_(s), c_(c) {}
+  std::size_t From(std::size_t i) {
+    if (!known_ || at_ < i) {
+      at_ = s_.find(c_, i);
+      known_ = true;
+    }
+    return at_;  // kNone stays valid for every later position
+  }
+
+ private:
+  std::string_view s_;
+  char c_;
+  bool known_ = false;
+  std::size_t at_ = 0;
+};
+
+// One line of the text, with where a tag pair could close on it.
+struct Line {
+  std::size_t start;
+  std::size_t end;        // the line feed, or the end of the text
+  std::size_t lastClose;  // the quote of the last `"]` on the line, or kNone
+};
+
+Line DescribeLine(std::string_view s, std::size_t start) {
+  std::size_t end = std::min(s.find('\n', start), s.size());
+  std::size_t close = s.substr(start, end - start).rfind("\"]");
+  return {start, end, close == kNone ? kNone : start + close};
+}
+
+}  // namespace
+
+// A tag pair starting at "[" takes the longest key, so the shape is decided per line:
+// - With the line feed as separator the key is the rest of the line; that works whenever the
+//   next line starts with a quote and holds a `"]` after it, and then beats any shorter key.
+// - Otherwise the key ends at the last separator-and-quote that still has a `"]` after it on
+//   the line (the "split"), and the value runs to the last `"]`. That split does not depend on
+//   where the "[" stands, only that it stands before it; a "[" at or after the split can never
+//   start a pair on this line, nor can any later one.
+// So every line is looked at a fixed number of times, and no stretch of text is scanned again.
+std::vector<TagPair> FindTagPairs(std::string_view s) {
+  std::vector<TagPair> tags;
+  NextOf nextOpen(s, '[');
+  std::size_t pos = 0;
+  Line line = DescribeLine(s, 0);
+  for (;;) {
+    const bool hasNext = line.end < s.size();
+    const Line next = hasNext ? DescribeLine(s, line.end + 1) : Line{s.size(), s.size(), kNone};
+    const bool wraps = hasNext && next.start < s.size() && s[next.start] == '"' &&
+                       next.lastClose != kNone && next.lastClose > next.start;
+    std::size_t split = kNone;
+    if (line.lastClose != kNone && line.lastClose >= line.start + 2) {
+      for (std::size_t k = line.lastClose - 1; k-- > line.start;) {
+        if (IsTagSpace(s[k]) && s[k + 1] == '"') {
+          split = k;
+          break;
+        }
+      }
+    }
+    for (;;) {
+      const std::size_t open = nextOpen.From(std::max(pos, line.start));
+      if (open >= line.end) break;
+      if (wraps) {
+        tags.push_back({std::string(s.substr(open + 1, line.end - open - 1)),
+                        std::string(s.substr(next.start + 1, next.lastClose - next.start - 1))});
+        pos = next.lastClose + 2;
+        break;
+      }
+      if (split == kNone || split <= open) break;
+      tags.push_back({std::string(s.substr(open + 1, split - open - 1)),
+                      std::string(s.substr(split + 2, line.lastClose - split - 2))});
+      pos = line.lastClose + 2;
+    }
+    if (!hasNext) break;
+    line = next;
+  }
+  return tags;
+}
+
+std::string PrepareMoveText(std::string_view s) {
+  std::string prepared;
+  prepared.reserve(s.size());
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(s.find('\n', start), s.size());
+    const std::string_view line = text::TrimSpace(s.substr(start, end - start));
+    if (!line.empty() && line[0] != '[') {
+      if (!prepared.empty()) prepared += '\n';
+      prepared += line;
+    }
+    if (end == s.size()) break;
+    start = end + 1;
+  }
+  return prepared;
+}
+
+// Runs of digits and of word characters are measured once, from where they are first met: any
+// later position inside a run ends where the run does, and a file-digit pair lies in the rest
+// of the run exactly when the last pair of the run starts at or after that position. Together
+// with NextOf for "}" and ")" this keeps the scan linear whatever the text.
+MoveTextScan ScanMoveText(std::string_view s) {
+  MoveTextScan scan;
+  const std::size_t n = s.size();
+  NextOf nextBrace(s, '}');
+  NextOf nextParen(s, ')');
+  std::size_t digitsEnd = 0;                  // end of the digit run holding i, valid while i < it
+  std::size_t wordEnd = 0, lastPair = kNone;  // the same for the word run, and its last pair
+
+  for (std::size_t i = 0; i < n;) {
+    const char c = s[i];
+    if (IsDigit(c)) {
+      if (i >= digitsEnd) {
+        digitsEnd = i;
+        while (digitsEnd < n && IsDigit(s[digitsEnd])) ++digitsEnd;
+      }
+      if (digitsEnd < n && s[digitsEnd] == '.') {  // a move number
+        i = digitsEnd + 1;
+        continue;
+      }
+    }
+    if (c == 'O' && s.substr(i, 3) == "O-O") {
+      const std::size_t length = s.substr(i, 5) == "O-O-O" ? 5 : 3;
+      scan.entries.push_back({std::string(s.substr(i, length)), {}});
+      i += length;
+      continue;
+    }
+    if (IsWordChar(c)) {
+      if (i >= wordEnd) {
+        wordEnd = i;
+        lastPair = kNone;
+        while (wordEnd < n && IsWordChar(s[wordEnd])) {
+          if (wordEnd > i && IsFile(s[wordEnd - 1]) && IsRankDigit(s[wordEnd]))
+            lastPair = wordEnd - 1;
+          ++wordEnd;
+        }
+      }
+      if (lastPair != kNone && lastPair >= i) {
+        std::size_t end = wordEnd;
+        if (end + 1 < n && s[end] == '=' && std::string_view("QRBN").find(s[end + 1]) != kNone)
+          end += 2;
+        if (end < n && (s[end] == '+' || s[end] == '#')) ++end;
+        scan.entries.push_back({std::string(s.substr(i, end - i)), {}});
+        i = end;
+        continue;
+      }
+    }
+    if (c == '{') {
+      if (const std::size_t close = nextBrace.From(i + 1); close != kNone) {
+        const std::string_view comment = s.substr(i + 1, close - i - 1);
+        // A comment before the first move has no move to belong to and is dropped.
+        if (!comment.empty() && !scan.entries.empty())
+          scan.entries.back().comments.emplace_back(text::TrimSpace(comment));
+        i = close + 1;
+        continue;
+      }
+    }
+    if (c == '(') {
+      if (const std::size_t close = nextParen.From(i + 1); close != kNone) {
+        i = close + 1;
+        continue;
+      }
+    }
+    for (std::string_view result : {"*", "0-1", "1-0", "1/2-1/2"}) {
+      if (s.substr(i, result.size()) == result) {
+        scan.result = result;
+        return scan;
+      }
+    }
+    ++i;
+  }
+  return scan;
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+// The game-file scanner: tag pairs from the whole text, and the move text cut into tokens.
+// It knows nothing of chess rules; the replay reads the tokens it yields.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/record.h"
+
+namespace game {
+
+// A move token with the comments that follow it, up to the next move token.
+struct MoveEntry {
+  std::string token;
+  std::vector<std::string> comments;
+};
+
+// The move entries up to the first result token, and that token ("" when there is none).
+struct MoveTextScan {
+  std::vector<MoveEntry> entries;
+  std::string result;
+};
+
+// Every `[key<sep>"value"]` of `text`, left to right without overlap, key longest then value
+// longest; <sep> is one of space, tab, LF, FF, CR; neither key nor value holds a line feed.
+std::vector<TagPair> FindTagPairs(std::string_view text);
+
+// The move text of a game file: its lines trimmed of white space, those now empty or starting
+// with "[" dropped, the rest joined by line feeds.
+std::string PrepareMoveText(std::string_view text);
+
+// Cuts prepared move text into move numbers, moves, comments, variations and results, trying
+// them in that order at each position and skipping one character where none fits.
+MoveTextScan ScanMoveText(std::string_view moveText);
+
+}  // namespace game

@@ -1,0 +1,215 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/move_text.h"
+#include "game/record.h"
+
+namespace {
+
+using game::ApplyMove;
+using game::EndMethod;
+using game::GameRecord;
+
+GameRecord RecordOn(const std::string& fen) {
+  auto pos = chess::Position::FromFen(fen);
+  EXPECT_TRUE(pos) << fen << ": " << pos.error();
+  return GameRecord(pos ? *pos : chess::Position());
+}
+
+// Applies coordinate moves; the first that fails stops the test.
+void Play(GameRecord& record, const std::vector<std::string>& moves) {
+  for (const std::string& text : moves) {
+    auto sq = [&](std::size_t i) {
+      return chess::MakeSquare(chess::FileAt(text[i] - 'a'), chess::RankAt(text[i + 1] - '1'));
+    };
+    auto applied = ApplyMove(record, chess::Move::Make(sq(0), sq(2)));
+    ASSERT_TRUE(applied) << text << ": " << applied.error();
+  }
+}
+
+std::vector<std::string> MoveTexts(const GameRecord& record) {
+  std::vector<std::string> texts;
+  for (chess::Move m : record.Moves()) texts.push_back(game::MoveText(m));
+  return texts;
+}
+
+TEST(EndMethodTest, PrintsItsNameOrItsNumber) {
+  static_assert(sizeof(EndMethod) == 1);
+  const char* names[] = {"NoMethod",
+                         "Checkmate",
+                         "Resignation",
+                         "DrawOffer",
+                         "Stalemate",
+                         "ThreefoldRepetition",
+                         "FivefoldRepetition",
+                         "FiftyMoveRule",
+                         "SeventyFiveMoveRule",
+                         "InsufficientMaterial"};
+  for (int v = 0; v < 10; ++v)
+    EXPECT_EQ(game::EndMethodName(static_cast<EndMethod>(v)), names[v]) << v;
+  EXPECT_EQ(game::EndMethodName(static_cast<EndMethod>(10)), "Method(10)");
+  EXPECT_EQ(game::EndMethodName(static_cast<EndMethod>(255)), "Method(255)");
+}
+
+TEST(GameRecordTest, NewRecordIsOpenAndUnjudged) {
+  // Even a mated start position is not judged until EvaluateStatus runs.
+  GameRecord record = RecordOn("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1");
+  EXPECT_EQ(record.Positions().size(), 1u);
+  EXPECT_TRUE(record.Moves().empty());
+  EXPECT_TRUE(record.CommentLists().empty());
+  EXPECT_EQ(record.Outcome(), "*");
+  EXPECT_EQ(record.Method(), EndMethod::NoMethod);
+  EXPECT_FALSE(record.DrawsSuppressed());
+  game::EvaluateStatus(record);
+  EXPECT_EQ(record.Method(), EndMethod::Checkmate);
+  EXPECT_EQ(record.Outcome(), "1-0");
+}
+
+TEST(ApplyMoveTest, FoolsMateEndsTheGame) {
+  GameRecord record;
+  Play(record, {"f2f3", "e7e5", "g2g4"});
+  EXPECT_EQ(record.Method(), EndMethod::NoMethod);
+  Play(record, {"d8h4"});
+  EXPECT_EQ(record.Method(), EndMethod::Checkmate);
+  EXPECT_EQ(record.Outcome(), "0-1");
+  EXPECT_EQ(record.Positions().size(), 5u);
+  EXPECT_EQ(record.CommentLists().size(), 4u);
+
+  auto after = ApplyMove(record, chess::Move::Make(chess::Square::E1, chess::Square::F2));
+  ASSERT_FALSE(after);
+  EXPECT_EQ(after.error(), "chess: invalid move e1f2");
+  EXPECT_EQ(record.Moves().size(), 4u);
+  EXPECT_EQ(record.Positions().size(), 5u);
+}
+
+TEST(ApplyMoveTest, KeepsThePositionsFieldsAfterEachMove) {
+  GameRecord record;
+  Play(record, {"e2e4"});
+  EXPECT_EQ(record.CurrentPosition().Fen(),
+            "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+}
+
+TEST(ApplyMoveTest, PromotionNeedsItsPiece) {
+  const std::string fen = "4k3/4P3/8/8/8/8/8/4K3 w - - 0 1";
+  GameRecord record = RecordOn(fen);
+  auto plain = ApplyMove(record, chess::Move::Make(chess::Square::E7, chess::Square::D8));
+  ASSERT_FALSE(plain);
+  EXPECT_EQ(plain.error(), "chess: invalid move e7d8");
+
+  // e8 is taken by the king here, so promote on a free board instead.
+  for (chess::PieceType piece : {chess::PieceType::Queen, chess::PieceType::Rook,
+                                 chess::PieceType::Bishop, chess::PieceType::Knight}) {
+    GameRecord free = RecordOn("k7/4P3/8/8/8/8/8/4K3 w - - 0 1");
+    auto bare = ApplyMove(free, chess::Move::Make(chess::Square::E7, chess::Square::E8));
+    ASSERT_FALSE(bare);
+    EXPECT_EQ(bare.error(), "chess: invalid move e7e8");
+    EXPECT_TRUE(free.Moves().empty());
+    auto promoted = ApplyMove(free, chess::Move::Make(chess::Square::E7, chess::Square::E8,
+                                                      chess::MoveKind::Promotion, piece));
+    ASSERT_TRUE(promoted) << promoted.error();
+    EXPECT_EQ(free.Moves().back().Promotion(), piece);
+  }
+}
+
+TEST(ApplyMoveTest, StoresTheLegalMoveNotTheCandidate) {
+  // Candidates carry no kind; the record holds the castling and en passant moves as generated.
+  GameRecord castle = RecordOn("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+  Play(castle, {"e1g1", "e8c8"});
+  EXPECT_EQ(MoveTexts(castle), (std::vector<std::string>{"e1g1", "e8c8"}));
+  EXPECT_EQ(castle.Moves()[0].Kind(), chess::MoveKind::Castling);
+  EXPECT_EQ(castle.Moves()[1].Kind(), chess::MoveKind::Castling);
+  EXPECT_EQ(castle.CurrentPosition().Fen(), "2kr3r/8/8/8/8/8/8/R4RK1 w - - 2 2");
+
+  GameRecord enPassant = RecordOn("4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1");
+  Play(enPassant, {"d7d5", "e5d6"});
+  EXPECT_EQ(game::MoveText(enPassant.Moves()[1]), "e5d6");
+  EXPECT_EQ(enPassant.Moves()[1].Kind(), chess::MoveKind::EnPassant);
+  EXPECT_EQ(enPassant.CurrentPosition().PieceOn(chess::Square::D5), chess::Piece::None);
+}
+
+TEST(EvaluateStatusTest, JudgesStartPositions) {
+  struct Case {
+    const char* name;
+    const char* fen;
+    EndMethod method;
+    const char* outcome;
+  } cases[] = {
+      {"black mated", "k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", EndMethod::Checkmate, "1-0"},
+      {"white mated", "8/8/8/8/8/1k6/1q6/K7 w - - 0 1", EndMethod::Checkmate, "0-1"},
+      {"stalemate", "k7/8/1Q6/8/8/8/8/7K b - - 0 1", EndMethod::Stalemate, "1/2-1/2"},
+      {"open", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", EndMethod::NoMethod, "*"},
+      {"king against king", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", EndMethod::InsufficientMaterial,
+       "1/2-1/2"},
+      {"one bishop", "4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", EndMethod::InsufficientMaterial, "1/2-1/2"},
+      {"one knight", "4k3/8/8/8/8/8/8/1n2K3 w - - 0 1", EndMethod::InsufficientMaterial, "1/2-1/2"},
+      // b1, d3 and f5 are light squares, of both colours of piece.
+      {"bishops on light squares", "4k3/8/8/5b2/8/3B4/8/1B2K3 w - - 0 1",
+       EndMethod::InsufficientMaterial, "1/2-1/2"},
+      {"bishops on both colours", "4k3/8/8/8/8/8/8/1BB1K3 w - - 0 1", EndMethod::NoMethod, "*"},
+      {"two knights", "4k3/8/8/8/8/8/8/1NN1K3 w - - 0 1", EndMethod::NoMethod, "*"},
+      {"knight and bishop", "4k3/8/8/8/8/8/8/1NB1K3 w - - 0 1", EndMethod::NoMethod, "*"},
+      {"a rook", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", EndMethod::NoMethod, "*"},
+      {"no black king", "8/8/8/8/8/8/8/4K3 w - - 0 1", EndMethod::NoMethod, "*"},
+      {"clock 149", "4k3/8/8/8/8/8/4P3/4K3 w - - 149 80", EndMethod::NoMethod, "*"},
+      {"clock 150", "4k3/8/8/8/8/8/4P3/4K3 w - - 150 80", EndMethod::SeventyFiveMoveRule,
+       "1/2-1/2"},
+      // Both draws hold; the material test comes last.
+      {"clock 150, bare kings", "4k3/8/8/8/8/8/8/4K3 w - - 150 80", EndMethod::InsufficientMaterial,
+       "1/2-1/2"},
+      // Mate wins over the clock.
+      {"clock 150, mated", "k7/1Q6/1K6/8/8/8/8/8 b - - 150 80", EndMethod::Checkmate, "1-0"},
+  };
+  for (const Case& c : cases) {
+    GameRecord record = RecordOn(c.fen);
+    game::EvaluateStatus(record);
+    EXPECT_EQ(record.Method(), c.method) << c.name;
+    EXPECT_EQ(record.Outcome(), c.outcome) << c.name;
+
+    GameRecord suppressed = RecordOn(c.fen);
+    suppressed.SuppressDraws(true);
+    game::EvaluateStatus(suppressed);
+    const bool automatic = c.method != EndMethod::Checkmate && c.method != EndMethod::Stalemate;
+    EXPECT_EQ(suppressed.Method(), automatic ? EndMethod::NoMethod : c.method) << c.name;
+  }
+}
+
+TEST(EvaluateStatusTest, AutomaticDrawIsFinalButMateIsNot) {
+  // Clock 150 draws at once; a later 150th move would not draw again, but mate still counts.
+  GameRecord record = RecordOn("6k1/8/6K1/8/8/8/8/R7 w - - 150 90");
+  game::EvaluateStatus(record);
+  EXPECT_EQ(record.Method(), EndMethod::SeventyFiveMoveRule);
+  Play(record, {"a1b1"});
+  EXPECT_EQ(record.Method(), EndMethod::SeventyFiveMoveRule);
+  Play(record, {"g8h8", "b1b8"});
+  EXPECT_EQ(record.Method(), EndMethod::Checkmate);
+  EXPECT_EQ(record.Outcome(), "1-0");
+}
+
+TEST(EvaluateStatusTest, FivefoldRepetition) {
+  const std::vector<std::string> shuffle = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  // The start position comes back a fifth time with the sixteenth move, not before.
+  GameRecord record;
+  for (int i = 0; i < 4; ++i) Play(record, shuffle);
+  EXPECT_EQ(record.Method(), EndMethod::FivefoldRepetition);
+  EXPECT_EQ(record.Outcome(), "1/2-1/2");
+  GameRecord fifteen;
+  for (int i = 0; i < 3; ++i) Play(fifteen, shuffle);
+  Play(fifteen, {"g1f3", "g8f6", "f3g1"});
+  EXPECT_EQ(fifteen.Method(), EndMethod::NoMethod);
+
+  // The position right after a pawn move counts too (the scan must not stop short of it);
+  // a one-square advance leaves no en passant square to tell it apart.
+  GameRecord afterPawn;
+  Play(afterPawn, {"e2e3"});
+  for (int i = 0; i < 4; ++i) Play(afterPawn, {"g8f6", "g1f3", "f6g8", "f3g1"});
+  EXPECT_EQ(afterPawn.Method(), EndMethod::FivefoldRepetition);
+
+  GameRecord suppressed;
+  suppressed.SuppressDraws(true);
+  for (int i = 0; i < 4; ++i) Play(suppressed, shuffle);
+  EXPECT_EQ(suppressed.Method(), EndMethod::NoMethod);
+}
+
+}  // namespace

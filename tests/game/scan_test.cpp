@@ -1,0 +1,113 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/scan.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+Pairs Tags(std::string_view text) {
+  Pairs pairs;
+  for (const game::TagPair& tag : game::FindTagPairs(text)) pairs.emplace_back(tag.key, tag.value);
+  return pairs;
+}
+
+std::vector<std::string> Tokens(std::string_view moveText) {
+  std::vector<std::string> tokens;
+  for (const game::MoveEntry& entry : game::ScanMoveText(moveText).entries)
+    tokens.push_back(entry.token);
+  return tokens;
+}
+
+TEST(FindTagPairsTest, KeyLongestThenValueLongest) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Pairs pairs;
+  } cases[] = {
+      {"plain", "[Event \"Casual Game\"]\n[Site \"?\"]", {{"Event", "Casual Game"}, {"Site", "?"}}},
+      {"two on a line", "[Event \"A\"] [Site \"B\"]", {{"Event \"A\"] [Site", "B"}}},
+      {"space after bracket", "[ FEN \"x\"]", {{" FEN", "x"}}},
+      {"two spaces before the quote", "[FEN  \"x\"]", {{"FEN ", "x"}}},
+      {"quotes inside the value", "[A \"x\"y\"]", {{"A", "x\"y"}}},
+      {"empty key and value", "[ \"\"]", {{"", ""}}},
+      {"tab, form feed, carriage return",
+       "[A\t\"1\"][B\f\"2\"]\n[C\r\"3\"]",
+       {{"A\t\"1\"][B", "2"}, {"C", "3"}}},
+      {"vertical tab is no separator", "[A\v\"1\"]", {}},
+      {"line feed as separator", "[Event\n\"x\"]", {{"Event", "x"}}},
+      // The key running to the end of the line is longer than the one ending in it.
+      {"line feed beats a shorter key", "[A \"x\"]\n\"y\"]", {{"A \"x\"]", "y"}}},
+      {"no line feed in the value", "[A \"x\ny\"]", {}},
+      {"leftmost bracket opens", "[[a \"b\"] [c", {{"[a", "b"}}},
+      {"unclosed", "[Event \"x\"\n[Site \"y\"]", {{"Site", "y"}}},
+      {"line feed key from the first bracket", "[A \"1\"] [B\n\"2\"]", {{"A \"1\"] [B", "2"}}},
+      {"carriage return line ends", "[A \"1\"]\r\n[B \"2\"]\r\n", {{"A", "1"}, {"B", "2"}}},
+      {"inside move text", "1. e4 {[C \"c\"]} e5", {{"C", "c"}}},
+      {"brackets only", std::string(1000, '['), {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Tags(c.text), c.pairs) << c.name;
+}
+
+TEST(PrepareMoveTextTest, TrimsAndDropsLines) {
+  EXPECT_EQ(game::PrepareMoveText("[Event \"x\"]\r\n\r\n  1. e4 \t\r\n\xC2\xA0 e5\xE3\x80\x80\n"
+                                  "{a\n [b\n  c}\n\n"),
+            "1. e4\ne5\n{a\nc}");
+  // A byte-order mark is not white space: its line keeps its tag in the move text.
+  EXPECT_EQ(game::PrepareMoveText("\xEF\xBB\xBF[Event \"e4\"]\n1. d4"),
+            "\xEF\xBB\xBF[Event \"e4\"]\n1. d4");
+  EXPECT_EQ(game::PrepareMoveText(""), "");
+}
+
+TEST(ScanMoveTextTest, CutsTokens) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> tokens;
+  } cases[] = {
+      {"1. e4 e5 2. Nf3 1... Nc6", {"e4", "e5", "Nf3", "Nc6"}},
+      {"1.e4 12e4 abe4 zze4x xyz12. d4", {"e4", "12e4", "abe4", "zze4x", "d4"}},
+      {"O-O-O O-O+ O-Oxe4 Oe4", {"O-O-O", "O-O", "O-O", "xe4", "Oe4"}},
+      {"e8=Q+ exd8=N# e8=q e8=K", {"e8=Q+", "exd8=N#", "e8", "e8"}},
+      {"e4!? $14 Nf3?! Qh4#", {"e4", "Nf3", "Qh4#"}},
+      {"exd6e.p. exd6 e.p.", {"exd6e", "exd6"}},
+      {"0-0 0-0-0 E4 NxE4 Nf3", {"Nf3"}},
+      {"1. e4 (1. d4 (1. c4) d5) e5", {"e4", "d5", "e5"}},
+      {"e4 { unclosed d4", {"e4", "d4"}},
+      {"e4 ( unclosed d4", {"e4", "d4"}},
+      {"e4 ; d5 rest\n%c4", {"e4", "d5", "c4"}},
+      {"Event Site White", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Tokens(c.text), c.tokens) << c.text;
+}
+
+TEST(ScanMoveTextTest, FirstResultEndsTheGame) {
+  struct Case {
+    const char* text;
+    const char* result;
+    std::size_t moves;
+  } cases[] = {
+      {"1. e4 e5 1-0 2. Nf3", "1-0", 2}, {"e4 0-1", "0-1", 1},
+      {"e4 1/2-1/2 *", "1/2-1/2", 1},    {"e4 * 1-0", "*", 1},
+      {"e4 {1-0} (0-1) e5", "", 2},      {"e4 1-1 1/2 10-1", "0-1", 1},
+  };
+  for (const Case& c : cases) {
+    const game::MoveTextScan scan = game::ScanMoveText(c.text);
+    EXPECT_EQ(scan.result, c.result) << c.text;
+    EXPECT_EQ(scan.entries.size(), c.moves) << c.text;
+  }
+}
+
+TEST(ScanMoveTextTest, CommentsJoinTheLatestMoveTrimmed) {
+  const game::MoveTextScan scan =
+      game::ScanMoveText("{before} 1. e4 { best\nby test } {} {  } e5 (1... c5 {in a line}) d4");
+  ASSERT_EQ(scan.entries.size(), 3u);
+  EXPECT_EQ(scan.entries[0].comments, (std::vector<std::string>{"best\nby test", ""}));
+  // A comment inside a variation goes with the variation.
+  EXPECT_EQ(scan.entries[1].comments, std::vector<std::string>{});
+  EXPECT_TRUE(scan.entries[2].comments.empty());
+}
+
+}  // namespace
