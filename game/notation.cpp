@@ -1,5 +1,6 @@
 #include "game/notation.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "chess/san.h"
@@ -49,10 +50,13 @@ std::optional<SanParts> ParseSan(std::string_view token) {
   return parts;
 }
 
-std::string Join(std::initializer_list<std::string_view> parts) {
-  std::string joined;
-  for (std::string_view part : parts) joined += part;
-  return joined;
+// Whether `text` is the parts written one after another.
+bool Spells(std::string_view text, std::initializer_list<std::string_view> parts) {
+  for (std::string_view part : parts) {
+    if (!text.starts_with(part)) return false;
+    text.remove_prefix(part.size());
+  }
+  return text.empty();
 }
 
 }  // namespace
@@ -63,19 +67,9 @@ std::optional<chess::Move> ReadSan(std::string_view token, const chess::Position
   if (!t) return std::nullopt;
   const bool castling = !t->castling.empty();
 
-  // Every text that may name the move; all are short enough to stay off the heap.
-  const std::string full = Join(
-      {t->piece, t->originFile, t->originDigit, t->capture, t->target, t->promotion, t->castling});
-  std::string pieceTexts[3];
-  if (!t->piece.empty()) {
-    pieceTexts[0] = Join({t->piece, t->capture, t->target, t->promotion});
-    pieceTexts[1] = Join({t->piece, t->originDigit, t->capture, t->target, t->promotion});
-    pieceTexts[2] = Join({t->piece, t->originFile, t->capture, t->target, t->promotion});
-  }
-  const bool pawnCapture = t->piece.empty() && !t->capture.empty();
-  const std::string captureText = Join({t->originFile, t->capture, t->target, t->promotion});
-  const bool pawnFromSquare = t->piece.empty() && !t->originFile.empty() && !t->originDigit.empty();
-  const std::string advanceText = Join({t->capture, t->target, t->promotion});
+  const bool piece = !t->piece.empty();
+  const bool pawnCapture = !piece && !t->capture.empty();
+  const bool pawnFromSquare = !piece && !t->originFile.empty() && !t->originDigit.empty();
 
   chess::Square target = chess::Square::None;
   if (!castling) {
@@ -88,17 +82,25 @@ std::optional<chess::Move> ReadSan(std::string_view token, const chess::Position
     // A move's SAN holds its target square (castling apart), so other moves cannot match.
     if (castling != (m.Kind() == chess::MoveKind::Castling)) continue;
     if (!castling && m.To() != target) continue;
+    // The token names m when m's SAN spells: all the token's parts; for a piece, the parts
+    // without the origin, without its file or without its digit; for a pawn capture, the parts
+    // without the origin digit; for a pawn with its from-square, capture mark, target, promotion.
     const std::string san = chess::SanText(pos, m, legal);
-    if (san == full) return m;
-    if (!t->piece.empty() && (san == pieceTexts[0] || san == pieceTexts[1] || san == pieceTexts[2]))
+    if (Spells(san, {t->piece, t->originFile, t->originDigit, t->capture, t->target, t->promotion,
+                     t->castling}))
+      return m;
+    if (piece && (Spells(san, {t->piece, t->capture, t->target, t->promotion}) ||
+                  Spells(san, {t->piece, t->originDigit, t->capture, t->target, t->promotion}) ||
+                  Spells(san, {t->piece, t->originFile, t->capture, t->target, t->promotion})))
       return m;
     // A pawn written with its from-square must stand there: otherwise e.g. g1f3 would read as
     // f2-f3 and never reach the coordinate reading that gives the knight move.
-    const std::string fromName = chess::SquareName(m.From());
-    if (pawnCapture && san == captureText &&
-        (t->originDigit.empty() || t->originDigit[0] == fromName[1]))
+    const std::string from = chess::SquareName(m.From());
+    if (pawnCapture && Spells(san, {t->originFile, t->capture, t->target, t->promotion}) &&
+        (t->originDigit.empty() || t->originDigit[0] == from[1]))
       return m;
-    if (pawnFromSquare && san == advanceText && Join({t->originFile, t->originDigit}) == fromName)
+    if (pawnFromSquare && Spells(san, {t->capture, t->target, t->promotion}) &&
+        Spells(from, {t->originFile, t->originDigit}))
       return m;
   }
   return std::nullopt;

@@ -12,6 +12,6 @@ namespace game {
 // The game in `text`: its tag pairs, its start position (the first tag keyed "fen" in any case,
 // else the standard one), every move up to the first result token replayed, and that token as
 // the outcome ("" without one). The error names the tag or the move that could not be used.
-std::expected<GameRecord, std::string> ReadGame(std::string_view text);
+[[nodiscard]] std::expected<GameRecord, std::string> ReadGame(std::string_view text);
 
 }  // namespace game

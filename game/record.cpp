@@ -91,7 +91,8 @@ std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candi
 
   const chess::Move move = *found;
   record.moves_.push_back(move);
-  record.positions_.push_back(record.CurrentPosition().After(move));
+  record.positions_.push_back(record.positions_.back());
+  record.positions_.back().Play(move);
   record.comments_.emplace_back();
   chess::GenerateLegalMoves(record.CurrentPosition(), legal);
   record.Evaluate(!legal.empty());

@@ -75,12 +75,12 @@ class GameRecord {
 // Plays `candidate` (only its from-square, to-square and promotion piece count): the legal move
 // with the same MoveText is appended with the position after it and an empty comment list, and
 // the status is evaluated. Fails with "chess: invalid move <MoveText>", the record unchanged.
-std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candidate);
+[[nodiscard]] std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candidate);
 
 // ApplyMove for a caller that holds the legal moves of the current position in `legal`; on
 // success `legal` holds those of the new current position, on failure it is unchanged.
-std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candidate,
-                                           chess::MoveList& legal);
+[[nodiscard]] std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candidate,
+                                                         chess::MoveList& legal);
 
 // Sets the outcome text and end method from the current position: checkmate and stalemate
 // always; then, only while the outcome is "*" and draws are not suppressed, fivefold

@@ -92,24 +92,23 @@ TEST(ApplyMoveTest, KeepsThePositionsFieldsAfterEachMove) {
 }
 
 TEST(ApplyMoveTest, PromotionNeedsItsPiece) {
-  const std::string fen = "4k3/4P3/8/8/8/8/8/4K3 w - - 0 1";
-  GameRecord record = RecordOn(fen);
-  auto plain = ApplyMove(record, chess::Move::Make(chess::Square::E7, chess::Square::D8));
+  const std::string fen = "k7/4P3/8/8/8/8/8/4K3 w - - 0 1";
+  GameRecord bare = RecordOn(fen);
+  auto plain = ApplyMove(bare, chess::Move::Make(chess::Square::E7, chess::Square::E8));
   ASSERT_FALSE(plain);
-  EXPECT_EQ(plain.error(), "chess: invalid move e7d8");
+  EXPECT_EQ(plain.error(), "chess: invalid move e7e8");
+  EXPECT_TRUE(bare.Moves().empty());
+  EXPECT_EQ(bare.Positions().size(), 1u);
 
-  // e8 is taken by the king here, so promote on a free board instead.
   for (chess::PieceType piece : {chess::PieceType::Queen, chess::PieceType::Rook,
                                  chess::PieceType::Bishop, chess::PieceType::Knight}) {
-    GameRecord free = RecordOn("k7/4P3/8/8/8/8/8/4K3 w - - 0 1");
-    auto bare = ApplyMove(free, chess::Move::Make(chess::Square::E7, chess::Square::E8));
-    ASSERT_FALSE(bare);
-    EXPECT_EQ(bare.error(), "chess: invalid move e7e8");
-    EXPECT_TRUE(free.Moves().empty());
-    auto promoted = ApplyMove(free, chess::Move::Make(chess::Square::E7, chess::Square::E8,
-                                                      chess::MoveKind::Promotion, piece));
+    GameRecord record = RecordOn(fen);
+    auto promoted = ApplyMove(record, chess::Move::Make(chess::Square::E7, chess::Square::E8,
+                                                        chess::MoveKind::Promotion, piece));
     ASSERT_TRUE(promoted) << promoted.error();
-    EXPECT_EQ(free.Moves().back().Promotion(), piece);
+    EXPECT_EQ(record.Moves().back().Promotion(), piece);
+    EXPECT_EQ(record.CurrentPosition().PieceOn(chess::Square::E8),
+              chess::MakePiece(chess::Color::White, piece));
   }
 }
 
