@@ -87,8 +87,8 @@ class GameRecord {
 // repetition, the 75-move rule and insufficient material, the last that holds winning.
 void EvaluateStatus(GameRecord& record);
 
-// Whether the material on the board can never give mate: both kings present, no queen, rook or
-// pawn, and of bishops and knights together none, one, or only bishops all on one square colour.
+// Whether the insufficient-material draw applies: a king of each colour, no queen, rook or pawn,
+// and of bishops and knights together none, one knight, or only bishops, all on one square colour.
 bool InsufficientMaterial(const chess::Position& pos);
 
 }  // namespace game

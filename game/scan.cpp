@@ -65,6 +65,7 @@ Line DescribeLine(std::string_view s, std::size_t start) {
 //   where the "[" stands, only that it stands before it; a "[" at or after the split can never
 //   start a pair on this line, nor can any later one.
 // So every line is looked at a fixed number of times, and no stretch of text is scanned again.
+// Nothing asks for a key of at least one character, so `[ "x"]` is a pair with an empty key.
 std::vector<TagPair> FindTagPairs(std::string_view s) {
   std::vector<TagPair> tags;
   NextOf nextOpen(s, '[');
@@ -144,6 +145,7 @@ MoveTextScan ScanMoveText(std::string_view s) {
         continue;
       }
     }
+    // Castling stands alone: the promotion and check-mark extensions belong to word runs.
     if (c == 'O' && s.substr(i, 3) == "O-O") {
       const std::size_t length = s.substr(i, 5) == "O-O-O" ? 5 : 3;
       scan.entries.push_back({std::string(s.substr(i, length)), {}});
