@@ -1,0 +1,85 @@
+// The chess engine as a child process spoken to in UCI: started from its path, taken through
+// the opening commands, and shut down. Nothing here writes to the console.
+//
+// A run uses it like this:
+//   auto engine = engine::StartEngine(".\\stockfish.exe");                 // abort on error
+//   arm [&] { (void)engine::ShutdownEngine(*engine); } as a clean-up step
+//   auto done = engine::RunCommands(*engine, engine::HandshakeCommands());  // abort on error
+//   ... the run ...; the clean-up runs the shutdown, its result ignored
+#pragma once
+
+#include "engine/uci_lines.h"
+#include "platform/process.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// How long the program waits for each awaited reply before it gives up on the engine.
+inline constexpr std::chrono::milliseconds kReplyDeadline{30000};
+
+// What a command waits for after it is written.
+enum class ReplyRule : std::uint8_t {
+  kNone,     // nothing
+  kUciOk,    // a line "uciok"; "id" and "option" lines on the way are recorded
+  kReadyOk,  // a line "readyok"; other lines are ignored
+};
+
+// One UCI command: its text, written with LF in one write, and the reply it waits for.
+struct EngineCommand {
+  std::string_view text;
+  ReplyRule reply;
+};
+
+// The commands the program sends.
+inline constexpr EngineCommand kUci{"uci", ReplyRule::kUciOk};
+inline constexpr EngineCommand kIsReady{"isready", ReplyRule::kReadyOk};
+inline constexpr EngineCommand kUciNewGame{"ucinewgame", ReplyRule::kNone};
+inline constexpr EngineCommand kQuit{"quit", ReplyRule::kNone};
+
+// The opening batch of a run, in its order; HandshakeCommands() hands it out.
+inline constexpr std::array<EngineCommand, 3> kHandshake{kUci, kIsReady, kUciNewGame};
+
+// The commands that take a started engine to a new game, in their order.
+constexpr std::span<const EngineCommand> HandshakeCommands() { return kHandshake; }
+
+// A running engine: the child with its command and reply pipes, the lock held for one command
+// and its reply wait, and what the engine said about itself during "uci" (kept, never needed).
+struct EngineHandle {
+  platform::ChildProcess child;
+  std::unique_ptr<std::mutex> lock = std::make_unique<std::mutex>();
+  std::chrono::milliseconds replyDeadline = kReplyDeadline;
+  std::map<std::string, std::string> identification;
+  std::map<std::string, EngineOption> options;
+};
+
+// Resolves `path` (a backslash separates directories) with the executable extensions and starts
+// the engine there, waiting at most `replyDeadline` for each awaited reply later. Errors:
+//   uci: executable not found at path  exec: "<path>": file does not exist
+//   uci: cannot start engine "<resolved path>": <system message>
+[[nodiscard]] std::expected<EngineHandle, std::string> StartEngine(
+    std::string_view path, std::chrono::milliseconds replyDeadline = kReplyDeadline);
+
+// Writes the commands in order, each followed by its reply wait, under the handle's lock. A wait
+// also ends, as a success, at the end of the engine's output, a read failure or a line over
+// 65,536 bytes. Errors, after which no later command is sent:
+//   uci: write "<command>": <system message>
+//   uci: no "<word>" from the engine within <deadline>
+[[nodiscard]] std::expected<void, std::string> RunCommands(EngineHandle& engine,
+                                                           std::span<const EngineCommand> commands);
+
+// Writes "quit", closes both pipes and kills the engine without waiting for it to act. Returns
+// the error of a failed "quit" write (then nothing else is done), else the kill's result,
+// which is an error when the engine had already ended. The handle is not used again.
+[[nodiscard]] std::expected<void, std::string> ShutdownEngine(EngineHandle& engine);
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// A child program joined to this one by two pipes, and the file-system and environment look-ups
+// that finding such a program needs. Paths here may use a backslash as a separator on every
+// system: the program names its engine the Windows way.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// True when `path` names something that exists (links followed) and is not a directory.
+[[nodiscard]] bool IsExistingNonDirectory(const std::string& path);
+
+// The value of the environment variable `name`, or nothing when it is unset.
+[[nodiscard]] std::optional<std::string> EnvironmentValue(const std::string& name);
+
+// What one read from a child gave: `count` bytes, or the end of its output (count 0), or
+// nothing because the deadline passed first (`timedOut`).
+struct ReadResult {
+  std::size_t count = 0;
+  bool timedOut = false;
+};
+
+class ChildProcess {
+ public:
+  using Deadline = std::chrono::steady_clock::time_point;
+
+  // Starts the program at `path` with no arguments and no shell, in this process's working
+  // directory and environment; its standard input and output are joined to pipes, its standard
+  // error goes to the null device. A program that cannot be run (missing, not executable, not a
+  // program) is an error here, never a child that dies at once. The error is the system's
+  // message. Also makes writes to closed pipes fail instead of ending this process.
+  [[nodiscard]] static std::expected<ChildProcess, std::string> Start(const std::string& path);
+
+  ChildProcess(ChildProcess&&) noexcept;
+  ChildProcess& operator=(ChildProcess&&) noexcept;
+  // Closes both pipe ends and, unless that was done already, kills the child and reaps it.
+  ~ChildProcess();
+
+  // Writes the bytes to the child's standard input in one write (a short command always fits).
+  // The error is the system's message, e.g. for a child that no longer reads.
+  [[nodiscard]] std::expected<void, std::string> Write(std::string_view bytes);
+
+  // Reads what the child wrote to its standard output into `into`, waiting until `deadline` at
+  // most; a deadline already past reads nothing. The error is the system's message.
+  [[nodiscard]] std::expected<ReadResult, std::string> Read(std::span<char> into,
+                                                            Deadline deadline);
+
+  // Closes the writing end of the child's standard input, so it meets the end of its input.
+  void CloseWriteEnd();
+
+  // Closes the reading end of the child's standard output; output still on its way is dropped.
+  void CloseReadEnd();
+
+  // Kills the child at once and reaps it. Fails when the child had already ended (it is reaped
+  // then too) or was killed before.
+  [[nodiscard]] std::expected<void, std::string> Terminate();
+
+ private:
+  struct Impl;
+  explicit ChildProcess(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

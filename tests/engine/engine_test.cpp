@@ -1,0 +1,314 @@
+#include "engine/engine.h"
+
+#include "engine_dir.h"
+
+#include <set>
+
+namespace {
+
+using namespace std::chrono_literals;
+using engine::EngineHandle;
+using engine::ReplyRule;
+using EngineTest = EngineDirTest;
+
+constexpr auto kShort = 200ms;  // for replies that must not come
+constexpr auto kPatient = 20s;  // for replies that must come; only a hang guard
+
+constexpr std::string_view kMissingEngine =
+    "uci: executable not found at path  exec: \".\\\\stockfish.exe\": file does not exist";
+
+std::expected<void, std::string> Send(EngineHandle& engine, const engine::EngineCommand& command,
+                                      std::chrono::milliseconds deadline) {
+  engine.replyDeadline = deadline;
+  return engine::RunCommands(engine, std::span(&command, 1));
+}
+
+TEST_F(EngineTest, MissingEngineTextIsExact) {
+  EXPECT_EQ(kMissingEngine.size(), 80u);
+  auto started = engine::StartEngine(".\\stockfish.exe");
+  ASSERT_FALSE(started.has_value());
+  EXPECT_EQ(started.error(), kMissingEngine);
+}
+
+TEST_F(EngineTest, ResolutionPicksTheFirstFileAmongTheCandidates) {
+  struct Case {
+    std::optional<std::string> pathext;
+    bool directoryAtPath;  // else a file there
+    bool fileWithExe;      // stockfish.exe.exe
+    const char* launched;  // what the engine was started as; nullptr: not found
+  } cases[] = {
+      {std::nullopt, true, true, "./stockfish.exe.exe"},
+      {"", true, true, "./stockfish.exe.exe"},
+      {".EXE;.BAT", true, true, "./stockfish.exe.exe"},
+      {"exe", true, true, "./stockfish.exe.exe"},
+      {";.bat;;EXE;", true, true, "./stockfish.exe.exe"},
+      {".bat;.cmd", true, true, nullptr},
+      {";;", true, true, nullptr},
+      {std::nullopt, true, false, nullptr},
+      {std::nullopt, false, true, "./stockfish.exe"},
+      {";;", false, false, "./stockfish.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "PATHEXT " << c.pathext.value_or("unset") << ", "
+                                    << (c.directoryAtPath ? "directory" : "file") << ", "
+                                    << (c.fileWithExe ? "with" : "without") << " .exe.exe");
+    std::filesystem::remove_all("stockfish.exe");
+    std::filesystem::remove("stockfish.exe.exe");
+    std::filesystem::remove("fake.start");
+    if (c.pathext) {
+      SetEnv("PATHEXT", *c.pathext);
+    } else {
+      UnsetEnv("PATHEXT");
+    }
+    if (c.directoryAtPath) {
+      std::filesystem::create_directory("stockfish.exe");
+    } else {
+      LinkFakeEngine("stockfish.exe");
+    }
+    if (c.fileWithExe) LinkFakeEngine("stockfish.exe.exe");
+
+    auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+    if (c.launched == nullptr) {
+      ASSERT_FALSE(started.has_value());
+      EXPECT_EQ(started.error(), kMissingEngine);
+    } else {
+      ASSERT_TRUE(started.has_value()) << started.error();
+      EXPECT_EQ(StartRecord()["argv0"], c.launched);
+    }
+  }
+}
+
+TEST_F(EngineTest, AFileThatCannotRunFailsTheStart) {
+  struct Case {
+    std::filesystem::perms mode;
+    const char* error;
+  } cases[] = {
+      {std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+           std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+       "uci: cannot start engine \".\\\\stockfish.exe\": Permission denied"},
+      {std::filesystem::perms::owner_all,
+       "uci: cannot start engine \".\\\\stockfish.exe\": Exec "
+       "format error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    std::filesystem::remove("stockfish.exe");
+    std::ofstream("stockfish.exe") << "uciok\nreadyok\n";
+    std::filesystem::permissions("stockfish.exe", c.mode);
+    auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+    ASSERT_FALSE(started.has_value());
+    EXPECT_EQ(started.error(), c.error);
+  }
+}
+
+// What the engine receives over a whole run, seen by a copy of the fake that lives on after the
+// started process is killed.
+TEST_F(EngineTest, ARunSendsTwentyEightBytesOneWritePerCommandThenClosesAndKills) {
+  SetEnv("FAKE_ENGINE_DETACH", "pause");
+  LinkFakeEngine("stockfish.exe");
+  auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+  ASSERT_TRUE(started.has_value()) << started.error();
+  pid_t pid = StartedPid();
+
+  auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
+  ASSERT_TRUE(handshake.has_value()) << handshake.error();
+  auto shutdown = engine::ShutdownEngine(*started);
+  EXPECT_TRUE(shutdown.has_value()) << shutdown.error();
+  EXPECT_TRUE(ProcessGone(pid)) << "killed and reaped";
+
+  ASSERT_TRUE(WaitForFile("fake.eof")) << "the engine's input was closed";
+  EXPECT_EQ(ReadFile("fake.log"), "uci\nisready\nucinewgame\nquit\n");
+  // A command split over two writes may show up as a read that stops inside a line.
+  std::istringstream reads(ReadFile("fake.reads"));
+  std::string log = ReadFile("fake.log");
+  std::size_t at = 0;
+  for (std::size_t count; reads >> count;) {
+    at += count;
+    EXPECT_EQ(log[at - 1], '\n') << "a read ends inside a command at byte " << at;
+  }
+}
+
+TEST_F(EngineTest, AKillAfterTheEngineEndedIsTheShutdownsFailure) {
+  SetEnv("FAKE_ENGINE_DETACH", "exit");
+  LinkFakeEngine("stockfish.exe");
+  auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+  ASSERT_TRUE(started.has_value()) << started.error();
+  pid_t pid = StartedPid();
+  ASSERT_TRUE(engine::RunCommands(*started, engine::HandshakeCommands()).has_value());
+  ASSERT_TRUE(WaitUntil([&] { return IsZombie(pid); }));
+
+  auto shutdown = engine::ShutdownEngine(*started);
+  ASSERT_FALSE(shutdown.has_value());
+  EXPECT_EQ(shutdown.error(), "uci: kill engine: process already ended");
+  EXPECT_TRUE(ProcessGone(pid));
+  ASSERT_TRUE(WaitForFile("fake.eof"));
+  EXPECT_EQ(ReadFile("fake.log"), "uci\nisready\nucinewgame\nquit\n");
+}
+
+TEST_F(EngineTest, OnlyTheExactWordsEndTheWaits) {
+  struct Case {
+    const char* uciReply;
+    const char* readyReply;
+    bool uciAccepted;
+    bool readyAccepted;
+  } cases[] = {
+      {"uciok\n", "readyok\n", true, true},
+      {"uciok\r\n", "readyok\r\n", true, true},
+      {"\n\ninfo string hello\nid name\nuciok\n", "uciok\nreadyok\n", true, true},
+      {"uciok \n", "readyok\n", false, false},
+      {" uciok\n", "readyok\n", false, false},
+      {"\tuciok\n", "readyok\n", false, false},
+      {"UCIOK\n", "readyok\n", false, false},
+      {"uciok\r\r\n", "readyok\n", false, false},
+      {"uciokx\n", "readyok\n", false, false},
+      {"uciok", "readyok\n", false, false},             // a line counts only once its LF is there
+      {"readyok\nuciok\n", "readyok \n", true, false},  // the early "readyok" is not kept
+      // A wait's reader takes "readyok" along with "uciok" and drops it when the wait ends.
+      {"uciok\nreadyok\n", "readyok \n", true, false},
+      {"uciok\n", "READYOK\r\n", true, false},
+      {"uciok\n", "readyok\r\r\n", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "uci reply \"" << c.uciReply << "\", isready reply \"" << c.readyReply << "\"");
+    SetEnv("FAKE_ENGINE_UCI_REPLY", c.uciReply);
+    SetEnv("FAKE_ENGINE_READY_REPLY", c.readyReply);
+    std::filesystem::remove("stockfish.exe");
+    LinkFakeEngine("stockfish.exe");
+    auto started = engine::StartEngine(".\\stockfish.exe");
+    ASSERT_TRUE(started.has_value()) << started.error();
+
+    auto uci = Send(*started, engine::kUci, c.uciAccepted ? kPatient : kShort);
+    if (!c.uciAccepted) {
+      ASSERT_FALSE(uci.has_value());
+      EXPECT_EQ(uci.error(), "uci: no \"uciok\" from the engine within 200 milliseconds");
+      continue;
+    }
+    ASSERT_TRUE(uci.has_value()) << uci.error();
+    auto ready = Send(*started, engine::kIsReady, c.readyAccepted ? kPatient : kShort);
+    if (c.readyAccepted) {
+      EXPECT_TRUE(ready.has_value()) << ready.error();
+    } else {
+      ASSERT_FALSE(ready.has_value());
+      EXPECT_EQ(ready.error(), "uci: no \"readyok\" from the engine within 200 milliseconds");
+    }
+  }
+}
+
+TEST_F(EngineTest, RepliesTricklingInByteByByteAreAssembledIntoLines) {
+  SetEnv("FAKE_ENGINE_DRIP", "1");
+  LinkFakeEngine("stockfish.exe");
+  auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+  ASSERT_TRUE(started.has_value()) << started.error();
+  auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
+  EXPECT_TRUE(handshake.has_value()) << handshake.error();
+  EXPECT_EQ(started->identification.at("name"), "Fake Engine");
+}
+
+TEST_F(EngineTest, UciWaitRecordsIdAndOptionLinesAfterEmptyingTheTables) {
+  SetEnv("FAKE_ENGINE_UCI_REPLY",
+         "readyok\n"
+         "id name Fake  Engine 1.0\r\n"
+         "id author The Matelock Tests\n"
+         "id name\n"
+         "option name Hash type spin default 16 min 1 max 1024\n"
+         "option name Clear Hash type button\n"
+         "option name Fancy type colour default red\n"
+         "info string chatter\n"
+         "uciok\n");
+  LinkFakeEngine("stockfish.exe");
+  auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+  ASSERT_TRUE(started.has_value()) << started.error();
+  started->identification["stale"] = "from before";
+  started->options["Stale"] = {};
+
+  auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
+  ASSERT_TRUE(handshake.has_value()) << handshake.error();
+  const std::map<std::string, std::string> identification = {{"name", "Fake Engine 1.0"},
+                                                             {"author", "The Matelock Tests"}};
+  EXPECT_EQ(started->identification, identification);
+  ASSERT_EQ(started->options.size(), 2u);
+  EXPECT_EQ(started->options.at("Hash").type, "spin");
+  EXPECT_EQ(started->options.at("Hash").max, "1024");
+  EXPECT_EQ(started->options.at("Clear Hash").type, "button");
+}
+
+// A line of 65,536 bytes with its LF is still a line; one byte more ends the wait.
+TEST_F(EngineTest, AnOverLongLineEndsTheUciWaitAsSuccess) {
+  struct Case {
+    int bytesBeforeLf;
+    bool waitEnds;
+  } cases[] = {{65535, false}, {65536, true}, {200000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytesBeforeLf);
+    SetEnv("FAKE_ENGINE_LONG_LINE", std::to_string(c.bytesBeforeLf));
+    SetEnv("FAKE_ENGINE_UCI_REPLY", "");
+    std::filesystem::remove("stockfish.exe");
+    LinkFakeEngine("stockfish.exe");
+    auto started = engine::StartEngine(".\\stockfish.exe");
+    ASSERT_TRUE(started.has_value()) << started.error();
+
+    auto uci = Send(*started, engine::kUci, c.waitEnds ? kPatient : kShort);
+    if (!c.waitEnds) {
+      ASSERT_FALSE(uci.has_value());
+      EXPECT_EQ(uci.error(), "uci: no \"uciok\" from the engine within 200 milliseconds");
+      continue;
+    }
+    ASSERT_TRUE(uci.has_value()) << uci.error();
+    // The next wait reads on from wherever the dropped reader stopped.
+    auto ready = Send(*started, engine::kIsReady, kPatient);
+    EXPECT_TRUE(ready.has_value()) << ready.error();
+  }
+}
+
+// A flood that never stops tells a deadline from an idle timeout.
+TEST_F(EngineTest, AnEngineThatNeverAnswersMissesTheDeadline) {
+  struct Case {
+    const char* mode;
+    bool aliveAtKill;  // a flooding engine dies of the closed reply pipe, racing the kill
+  } cases[] = {{"silent", true}, {"flood", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    SetEnv("FAKE_ENGINE_MODE", c.mode);
+    std::filesystem::remove("stockfish.exe");
+    LinkFakeEngine("stockfish.exe");
+    auto started = engine::StartEngine(".\\stockfish.exe", kShort);
+    ASSERT_TRUE(started.has_value()) << started.error();
+    auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
+    ASSERT_FALSE(handshake.has_value());
+    EXPECT_EQ(handshake.error(), "uci: no \"uciok\" from the engine within 200 milliseconds");
+    auto shutdown = engine::ShutdownEngine(*started);
+    if (c.aliveAtKill) {
+      EXPECT_TRUE(shutdown.has_value()) << shutdown.error();
+    }
+  }
+}
+
+// Whether a write still finds the engine's input open while the engine ends is a matter of
+// timing, so each step may succeed or fail; what counts is that nothing hangs or crashes, every
+// failure is one of these, and no process is left behind.
+TEST_F(EngineTest, AnEngineThatEndsAtOnceFailsAWriteOrTheKill) {
+  SetEnv("FAKE_ENGINE_MODE", "exit");
+  LinkFakeEngine("stockfish.exe");
+  const std::set<std::string> failures = {
+      "uci: write \"uci\": Broken pipe", "uci: write \"isready\": Broken pipe",
+      "uci: write \"ucinewgame\": Broken pipe", "uci: write \"quit\": Broken pipe",
+      "uci: kill engine: process already ended"};
+  pid_t pid;
+  {
+    auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+    ASSERT_TRUE(started.has_value()) << started.error();
+    pid = StartedPid();
+    auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
+    if (!handshake) {
+      EXPECT_TRUE(failures.contains(handshake.error())) << handshake.error();
+    }
+    auto shutdown = engine::ShutdownEngine(*started);
+    if (!shutdown) {
+      EXPECT_TRUE(failures.contains(shutdown.error())) << shutdown.error();
+    }
+  }
+  EXPECT_TRUE(ProcessGone(pid));
+}
+
+}  // namespace
