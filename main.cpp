@@ -1,1 +1,101 @@
-int main() { return 0; }
+// The run driver: banner, engine handshake, game check, report, clean-up.
+//
+// Every failure ends the run the same way: nothing more on standard output, the armed
+// clean-up steps run (most recently armed first), then the error text alone on standard error,
+// and exit status 2.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/engine.h"
+#include "game/read_game.h"
+#include "platform/console.h"
+#include "platform/file.h"
+#include "reveal/decipher.h"
+#include "reveal/key.h"
+
+namespace {
+
+constexpr std::string_view kBanner =
+    "----------------------------------\n"
+    "Have you heard of Stockfish, so strong and keen?\n"
+    "A chess engine mighty, the best ever seen.\n"
+    "Especially Stockfish, version thirteen,\n"
+    "Mastering moves like a brilliant machine.\n"
+    "----------------------------------\n";
+static_assert(kBanner.size() == 244);
+
+constexpr const char* kEnginePath = ".\\stockfish.exe";
+constexpr const char* kGameFile = "0001.pgn";
+
+// Clean-up steps armed as resources are acquired; they run most recently armed first.
+class Cleanup {
+ public:
+  Cleanup() = default;
+  Cleanup(const Cleanup&) = delete;
+  Cleanup& operator=(const Cleanup&) = delete;
+  ~Cleanup() { RunAll(); }
+
+  void Arm(std::function<void()> step) { steps_.push_back(std::move(step)); }
+  void RunAll() {
+    while (!steps_.empty()) {
+      auto step = std::move(steps_.back());
+      steps_.pop_back();
+      step();
+    }
+  }
+
+ private:
+  std::vector<std::function<void()>> steps_;
+};
+
+int Run() {
+  Cleanup cleanup;
+  auto abort = [&](const std::string& error) {
+    cleanup.RunAll();
+    platform::WriteErr(error + "\n");
+    return 2;
+  };
+
+  platform::WriteOut(std::string(kBanner) + "\n");
+
+  auto engine = engine::StartEngine(kEnginePath);
+  if (!engine) return abort(engine.error());
+  cleanup.Arm([&] { (void)engine::ShutdownEngine(*engine); });
+  if (auto handshake = engine::RunCommands(*engine, engine::HandshakeCommands()); !handshake)
+    return abort(handshake.error());
+
+  auto file = platform::ReadOnlyFile::Open(kGameFile);
+  if (!file) return abort(std::string("open ") + kGameFile + ": " + file.error());
+  cleanup.Arm([&] { file->Close(); });
+  auto text = file->ReadAll();
+  if (!text) return abort(std::string("read ") + kGameFile + ": " + text.error());
+  auto game = game::ReadGame(*text);
+  if (!game) return abort(game.error());
+
+  const std::string outcome = game->Outcome();
+  const game::EndMethod method = game->Method();
+  platform::WriteOut("Outcome: " + outcome + "\n");
+  platform::WriteOut("Method: " + game::EndMethodName(method) + "\n");
+  if (method == game::EndMethod::Checkmate) {
+    const std::string lastFourMoves = reveal::LastFourMoves(game->Moves());
+    platform::WriteOut("\nLast 4 Moves: " + lastFourMoves);
+    const std::string key = reveal::GetMD5Hash(lastFourMoves);
+    platform::WriteOut("\nMoves Hash: " + key + "\n");
+    const std::string result = reveal::XOR(key);
+    platform::WriteOut("Result: " + result + "\n");
+  } else {
+    platform::WriteOut("Invalid game\n");
+  }
+  cleanup.RunAll();
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  platform::IgnoreBrokenPipe();
+  return Run();
+}
