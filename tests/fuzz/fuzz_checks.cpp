@@ -1,0 +1,218 @@
+#include "tests/fuzz/fuzz_checks.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "chess/movegen.h"
+#include "chess/position.h"
+#include "chess/san.h"
+#include "game/end_method.h"
+#include "game/move_text.h"
+#include "game/notation.h"
+#include "game/read_game.h"
+#include "game/record.h"
+#include "tests/fuzz/reference_moves.h"
+
+namespace fuzz {
+
+namespace {
+
+using Result = std::expected<void, std::string>;
+
+// Enough plies to leave the start position's quirks (castling text, en passant square, kings
+// that can be taken) and meet the positions they lead to, few enough to keep runs fast.
+constexpr std::size_t kMaxPlies = 16;
+// The SAN round trip costs a pass over the move list per move; a sample keeps positions with a
+// thousand moves cheap.
+constexpr int kSanSample = 64;
+
+std::unexpected<std::string> Broken(const std::string& what, const chess::Position& pos) {
+  return std::unexpected(what + " in " + pos.Fen());
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string all;
+  for (const std::string& t : texts) all += (all.empty() ? "" : " ") + t;
+  return all;
+}
+
+std::array<int, 2> PieceCounts(const chess::Position& pos) {
+  return {chess::PopCount(pos.Pieces(chess::Color::White)),
+          chess::PopCount(pos.Pieces(chess::Color::Black))};
+}
+
+bool SameBoard(const chess::Position& pos, const Board& b) {
+  const Board mine = BoardOf(pos);
+  return mine.squares == b.squares && mine.side == b.side && mine.rights == b.rights &&
+         mine.enPassant == b.enPassant && mine.halfMoveClock == b.halfMoveClock &&
+         mine.fullMoveNumber == b.fullMoveNumber;
+}
+
+// The castling text keeps to its letters: "-" alone once no right is left, and otherwise the
+// letters of the rights still held (a "-" written beside letters in the FEN may stay).
+bool CastlingTextFits(const chess::Position& pos) {
+  const std::string_view text = pos.CastlingText();
+  if (pos.CastleRights() == 0) return text == "-" || text.empty();
+  std::uint8_t named = 0;
+  for (char c : text) {
+    named |= c == 'K'   ? chess::Position::kWhiteShort
+             : c == 'Q' ? chess::Position::kWhiteLong
+             : c == 'k' ? chess::Position::kBlackShort
+             : c == 'q' ? chess::Position::kBlackLong
+                        : 0;
+  }
+  return named == pos.CastleRights();
+}
+
+// One position against the reference rules: FEN round trip, check state, the legal moves, the
+// position after each of them, and the SAN of a sample of them read back.
+Result CheckPosition(const chess::Position& pos) {
+  const std::string fen = pos.Fen();
+  auto reread = chess::Position::FromFen(fen);
+  if (!reread) return Broken("own FEN text refused: " + reread.error(), pos);
+  if (reread->Fen() != fen || !reread->SameAs(pos) || reread->InCheck() != pos.InCheck() ||
+      reread->HalfMoveClock() != pos.HalfMoveClock() ||
+      reread->FullMoveNumber() != pos.FullMoveNumber() ||
+      reread->CastleRights() != pos.CastleRights())
+    return Broken("FEN round trip changed the position to " + reread->Fen(), pos);
+  if (!CastlingTextFits(pos)) return Broken("castling text disagrees with the rights", pos);
+
+  const Board board = BoardOf(pos);
+  if (pos.InCheck() != SideToMoveInCheck(board)) return Broken("wrong check state", pos);
+
+  chess::MoveList legal;
+  chess::GenerateLegalMoves(pos, legal);
+  std::vector<std::string> texts;
+  for (chess::Move m : legal) texts.push_back(game::MoveText(m));
+  std::sort(texts.begin(), texts.end());
+  const std::vector<std::string> expected = ReferenceLegalMoves(board);
+  if (texts != expected)
+    return Broken("legal moves [" + Joined(texts) + "], reference [" + Joined(expected) + "]", pos);
+  if (chess::HasLegalMove(pos) == legal.empty()) return Broken("HasLegalMove disagrees", pos);
+
+  const std::array<int, 2> before = PieceCounts(pos);
+  const int mover = chess::Index(pos.SideToMove());
+  const int step = std::max(1, legal.size() / kSanSample);
+  for (int i = 0; i < legal.size(); ++i) {
+    const chess::Move m = legal[i];
+    const std::string text = game::MoveText(m);
+    const chess::Position next = pos.After(m);
+    const Board expectedNext = ReferencePlay(board, text);
+    if (!SameBoard(next, expectedNext))
+      return Broken(text + " gives " + next.Fen() + ", not the reference board", pos);
+    if (next.InCheck() != SideToMoveInCheck(expectedNext))
+      return Broken(text + " gives a wrong check state", pos);
+    const std::array<int, 2> after = PieceCounts(next);
+    if (after[static_cast<std::size_t>(mover)] != before[static_cast<std::size_t>(mover)] ||
+        after[static_cast<std::size_t>(1 - mover)] > before[static_cast<std::size_t>(1 - mover)] ||
+        after[static_cast<std::size_t>(1 - mover)] <
+            before[static_cast<std::size_t>(1 - mover)] - 1)
+      return Broken(text + " changes the piece counts wrongly", pos);
+    if (i % step == 0) {
+      const std::string san = chess::SanText(pos, m, legal);
+      for (const std::string& written : {san, san + "+", san + "#"}) {
+        const auto read = game::ReadSan(written, pos, legal);
+        if (!read || *read != m)
+          return Broken("SAN " + written + " of " + text + " reads as " +
+                            (read ? game::MoveText(*read) : std::string("nothing")),
+                        pos);
+      }
+    }
+  }
+  return {};
+}
+
+bool IsReadableMethod(game::EndMethod method) {
+  using game::EndMethod;
+  return method == EndMethod::NoMethod || method == EndMethod::Checkmate ||
+         method == EndMethod::Stalemate || method == EndMethod::SeventyFiveMoveRule ||
+         method == EndMethod::InsufficientMaterial;
+}
+
+Result CheckRecord(const game::GameRecord& record) {
+  const auto& moves = record.Moves();
+  const auto& positions = record.Positions();
+  if (positions.size() != moves.size() + 1) return std::unexpected("positions and moves differ");
+  if (record.CommentLists().size() != moves.size())
+    return std::unexpected("comment lists and moves differ");
+  if (record.DrawsSuppressed()) return std::unexpected("draws still suppressed after reading");
+  for (const game::TagPair& tag : record.TagPairs())
+    if (tag.key.find('\n') != std::string::npos || tag.value.find('\n') != std::string::npos)
+      return std::unexpected("a tag pair holds a line feed: " + tag.key);
+  const std::string& outcome = record.Outcome();
+  if (outcome != "" && outcome != "*" && outcome != "1-0" && outcome != "0-1" &&
+      outcome != "1/2-1/2")
+    return std::unexpected("outcome " + outcome);
+
+  chess::MoveList legal;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const std::string text = game::MoveText(moves[i]);
+    if (text.size() != 4 && text.size() != 5) return std::unexpected("move text " + text);
+    chess::GenerateLegalMoves(positions[i], legal);
+    if (std::find(legal.begin(), legal.end(), moves[i]) == legal.end())
+      return Broken("illegal move " + text + " recorded", positions[i]);
+    const chess::Position next = positions[i].After(moves[i]);
+    if (!next.SameAs(positions[i + 1]) || next.Fen() != positions[i + 1].Fen())
+      return Broken("position after " + text + " recorded as " + positions[i + 1].Fen(),
+                    positions[i]);
+  }
+
+  const chess::Position& current = record.CurrentPosition();
+  const game::EndMethod method = record.Method();
+  if (!IsReadableMethod(method))
+    return std::unexpected("end method " + game::EndMethodName(method) + " from reading");
+  const bool over = !chess::HasLegalMove(current);
+  if (over != (method == game::EndMethod::Checkmate || method == game::EndMethod::Stalemate))
+    return Broken("end method " + game::EndMethodName(method), current);
+  if (method == game::EndMethod::Checkmate && !current.InCheck())
+    return Broken("checkmate without check", current);
+  if (method == game::EndMethod::Stalemate && current.InCheck())
+    return Broken("stalemate in check", current);
+  if (method == game::EndMethod::SeventyFiveMoveRule && positions[0].HalfMoveClock() < 150)
+    return Broken("75-move rule on a start clock below 150", positions[0]);
+  if (method == game::EndMethod::InsufficientMaterial && !game::InsufficientMaterial(positions[0]))
+    return Broken("insufficient material on a start with enough", positions[0]);
+
+  if (auto start = CheckPosition(positions[0]); !start) return start;
+  return CheckPosition(current);
+}
+
+}  // namespace
+
+Result CheckGameFile(std::string_view bytes) {
+  auto record = game::ReadGame(bytes);
+  if (!record) {
+    if (!record.error().starts_with("chess: pgn "))
+      return std::unexpected("unexpected error text: " + record.error());
+    return {};
+  }
+  return CheckRecord(*record);
+}
+
+Result CheckFenAndMoves(std::string_view bytes) {
+  const std::size_t lineEnd = std::min(bytes.find('\n'), bytes.size());
+  const std::string_view fen = bytes.substr(0, lineEnd);
+  std::string_view choices = bytes.substr(std::min(lineEnd + 1, bytes.size()));
+
+  auto start = chess::Position::FromFen(fen);
+  if (!start) {
+    if (!start.error().starts_with("chess: fen invalid ") &&
+        !start.error().starts_with("ParseInt: "))
+      return std::unexpected("unexpected error text: " + start.error());
+    return {};
+  }
+
+  chess::Position pos = *start;
+  for (std::size_t ply = 0;; ++ply) {
+    if (auto checked = CheckPosition(pos); !checked) return checked;
+    chess::MoveList legal;
+    chess::GenerateLegalMoves(pos, legal);
+    if (legal.empty() || choices.empty() || ply == kMaxPlies) return {};
+    const auto choice = static_cast<unsigned char>(choices.front());
+    choices.remove_prefix(1);
+    pos = pos.After(legal[choice % legal.size()]);
+  }
+}
+
+}  // namespace fuzz

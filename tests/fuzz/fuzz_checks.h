@@ -1,0 +1,21 @@
+// What the fuzz targets do with one input, shared with the corpus regression test so that every
+// corpus file is replayed the same way by the normal (g++) suite.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace fuzz {
+
+// Reads `bytes` as a game file. A refusal must be a "chess: pgn" error; a record must keep its
+// invariants (positions, comment lists, legal moves, status) and agree with the reference rules
+// on its first and last positions. The error names the first invariant broken.
+[[nodiscard]] std::expected<void, std::string> CheckGameFile(std::string_view bytes);
+
+// The bytes up to the first line feed are a FEN text; when it is accepted, the rest of the bytes
+// choose moves to play from it, one byte each. Every position met must round-trip through its
+// FEN text, agree with the reference rules, and keep its pieces from growing in number.
+[[nodiscard]] std::expected<void, std::string> CheckFenAndMoves(std::string_view bytes);
+
+}  // namespace fuzz
