@@ -1,0 +1,44 @@
+// matelock-seal GAME.pgn MESSAGE: prints the flag that makes matelock reveal MESSAGE for GAME.
+//
+// For authors of a challenge: GAME is read with the program's own reader and must end in
+// checkmate; MESSAGE is UTF-8 text whose characters all lie in U+0000..U+00FF. Build matelock
+// with -DMATELOCK_FLAG=<the printed flag> and ship it with the game.
+#include <string>
+
+#include "game/read_game.h"
+#include "platform/console.h"
+#include "platform/file.h"
+#include "reveal/key.h"
+#include "reveal/seal.h"
+
+namespace {
+
+int Fail(const std::string& error) {
+  platform::WriteErr("matelock-seal: " + error + "\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::IgnoreBrokenPipe();
+  if (argc != 3) {
+    platform::WriteErr("usage: matelock-seal GAME.pgn MESSAGE\n");
+    return 2;
+  }
+  const std::string path = argv[1];
+  auto file = platform::ReadOnlyFile::Open(path);
+  if (!file) return Fail("open " + path + ": " + file.error());
+  auto text = file->ReadAll();
+  if (!text) return Fail("read " + path + ": " + text.error());
+  auto game = game::ReadGame(*text);
+  if (!game) return Fail(game.error());
+  if (game->Method() != game::EndMethod::Checkmate)
+    return Fail(path + " does not end in checkmate (" + game::EndMethodName(game->Method()) + ")");
+
+  const std::string key = reveal::GetMD5Hash(reveal::LastFourMoves(game->Moves()));
+  auto flag = reveal::SealMessage(key, argv[2]);
+  if (!flag) return Fail(flag.error());
+  platform::WriteOut(*flag + "\n");
+  return 0;
+}
