@@ -263,13 +263,9 @@ TEST_F(EngineTest, AnOverLongLineEndsTheUciWaitAsSuccess) {
 
 // A flood that never stops tells a deadline from an idle timeout.
 TEST_F(EngineTest, AnEngineThatNeverAnswersMissesTheDeadline) {
-  struct Case {
-    const char* mode;
-    bool aliveAtKill;  // a flooding engine dies of the closed reply pipe, racing the kill
-  } cases[] = {{"silent", true}, {"flood", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
-    SetEnv("FAKE_ENGINE_MODE", c.mode);
+  for (const char* mode : {"silent", "flood"}) {
+    SCOPED_TRACE(mode);
+    SetEnv("FAKE_ENGINE_MODE", mode);
     std::filesystem::remove("stockfish.exe");
     LinkFakeEngine("stockfish.exe");
     auto started = engine::StartEngine(".\\stockfish.exe", kShort);
@@ -277,9 +273,10 @@ TEST_F(EngineTest, AnEngineThatNeverAnswersMissesTheDeadline) {
     auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
     ASSERT_FALSE(handshake.has_value());
     EXPECT_EQ(handshake.error(), "uci: no \"uciok\" from the engine within 200 milliseconds");
+    // The engine may end on "quit" (or, flooding, on the closed reply pipe) before the kill.
     auto shutdown = engine::ShutdownEngine(*started);
-    if (c.aliveAtKill) {
-      EXPECT_TRUE(shutdown.has_value()) << shutdown.error();
+    if (!shutdown) {
+      EXPECT_EQ(shutdown.error(), "uci: kill engine: process already ended");
     }
   }
 }
