@@ -1,8 +1,8 @@
 #include "platform/console.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
-#include <unistd.h>
 
 namespace platform {
 
