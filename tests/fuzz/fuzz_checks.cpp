@@ -12,7 +12,9 @@
 #include "game/notation.h"
 #include "game/read_game.h"
 #include "game/record.h"
+#include "game/scan.h"
 #include "tests/fuzz/reference_moves.h"
+#include "tests/fuzz/reference_scan.h"
 
 namespace fuzz {
 
@@ -23,6 +25,9 @@ using Result = std::expected<void, std::string>;
 // Enough plies to leave the start position's quirks (castling text, en passant square, kings
 // that can be taken) and meet the positions they lead to, few enough to keep runs fast.
 constexpr std::size_t kMaxPlies = 16;
+// The reference scanner is quadratic or worse on hostile text; inputs up to this size keep it
+// within a few milliseconds.
+constexpr std::size_t kMaxReferenceScan = 2048;
 // The SAN round trip costs a pass over the move list per move; a sample keeps positions with a
 // thousand moves cheap.
 constexpr int kSanSample = 64;
@@ -178,16 +183,55 @@ Result CheckRecord(const game::GameRecord& record) {
   return CheckPosition(current);
 }
 
+bool SameTags(const std::vector<game::TagPair>& a, const std::vector<game::TagPair>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+    return x.key == y.key && x.value == y.value;
+  });
+}
+
+// The scanner's pieces against the literal model, and the record against what they yield.
+Result CheckAgainstReferenceScan(std::string_view bytes,
+                                 const std::expected<game::GameRecord, std::string>& record) {
+  const std::vector<game::TagPair> tags = game::FindTagPairs(bytes);
+  if (!SameTags(tags, ReferenceTagPairs(bytes)))
+    return std::unexpected("tag pairs differ from the model");
+  const std::string prepared = game::PrepareMoveText(bytes);
+  if (prepared != ReferencePrepare(bytes))
+    return std::unexpected("prepared move text differs from the model");
+  const game::MoveTextScan scan = game::ScanMoveText(prepared);
+  const game::MoveTextScan expected = ReferenceScan(prepared);
+  if (scan.result != expected.result)
+    return std::unexpected("result token " + scan.result + ", model " + expected.result);
+  if (scan.entries.size() != expected.entries.size())
+    return std::unexpected("move entries differ in number from the model");
+  for (std::size_t i = 0; i < scan.entries.size(); ++i) {
+    if (scan.entries[i].token != expected.entries[i].token ||
+        scan.entries[i].comments != expected.entries[i].comments)
+      return std::unexpected("move entry " + scan.entries[i].token + " or its comments, model " +
+                             expected.entries[i].token);
+  }
+  if (!record) return {};
+  if (!SameTags(record->TagPairs(), tags))
+    return std::unexpected("record tags differ from the scan");
+  if (record->Moves().size() != scan.entries.size())
+    return std::unexpected("record moves differ in number from the move entries");
+  for (std::size_t i = 0; i < scan.entries.size(); ++i)
+    if (record->CommentLists()[i] != scan.entries[i].comments)
+      return std::unexpected("record comments differ from the scan");
+  if (record->Outcome() != scan.result) return std::unexpected("outcome differs from the scan");
+  return {};
+}
+
 }  // namespace
 
 Result CheckGameFile(std::string_view bytes) {
   auto record = game::ReadGame(bytes);
-  if (!record) {
-    if (!record.error().starts_with("chess: pgn "))
-      return std::unexpected("unexpected error text: " + record.error());
-    return {};
-  }
-  return CheckRecord(*record);
+  if (!record && !record.error().starts_with("chess: pgn "))
+    return std::unexpected("unexpected error text: " + record.error());
+  if (record)
+    if (auto checked = CheckRecord(*record); !checked) return checked;
+  if (bytes.size() <= kMaxReferenceScan) return CheckAgainstReferenceScan(bytes, record);
+  return {};
 }
 
 Result CheckFenAndMoves(std::string_view bytes) {

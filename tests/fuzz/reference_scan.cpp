@@ -1,0 +1,135 @@
+#include "tests/fuzz/reference_scan.h"
+
+#include <vector>
+
+#include "text/text.h"
+
+namespace fuzz {
+
+namespace {
+
+bool IsTagSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWordChar(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// For each position, the closing quote of the last `"]` on its line, or npos: the longest value
+// that starts at a position ends there when that quote is not before it.
+std::vector<std::size_t> LastCloseOnLine(std::string_view s) {
+  std::vector<std::size_t> last(s.size() + 1, std::string_view::npos);
+  for (std::size_t start = 0; start <= s.size();) {
+    std::size_t end = s.find('\n', start);
+    if (end == std::string_view::npos) end = s.size();
+    std::size_t close = std::string_view::npos;
+    for (std::size_t q = start; q + 1 < end; ++q)
+      if (s[q] == '"' && s[q + 1] == ']') close = q;
+    for (std::size_t p = start; p <= end; ++p) last[p] = close;
+    start = end + 1;
+  }
+  return last;
+}
+
+}  // namespace
+
+std::vector<game::TagPair> ReferenceTagPairs(std::string_view s) {
+  std::vector<game::TagPair> tags;
+  const std::vector<std::size_t> lastClose = LastCloseOnLine(s);
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] != '[') {
+      ++i;
+      continue;
+    }
+    std::size_t keyEnd = i + 1;  // the key holds no line feed, so it ends at the line's end
+    while (keyEnd < s.size() && s[keyEnd] != '\n') ++keyEnd;
+    bool found = false;
+    for (std::size_t sep = keyEnd + 1; sep-- > i + 1;) {
+      if (sep + 2 >= s.size() || !IsTagSpace(s[sep]) || s[sep + 1] != '"') continue;
+      const std::size_t close = lastClose[sep + 2];
+      if (close == std::string_view::npos || close < sep + 2) continue;
+      tags.push_back({std::string(s.substr(i + 1, sep - i - 1)),
+                      std::string(s.substr(sep + 2, close - sep - 2))});
+      i = close + 2;
+      found = true;
+      break;
+    }
+    if (!found) ++i;
+  }
+  return tags;
+}
+
+std::string ReferencePrepare(std::string_view s) {
+  std::string prepared;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = s.find('\n', start);
+    if (end == std::string_view::npos) end = s.size();
+    const std::string_view line = text::TrimSpace(s.substr(start, end - start));
+    if (!line.empty() && line[0] != '[') {
+      if (!prepared.empty()) prepared += '\n';
+      prepared += line;
+    }
+    if (end == s.size()) return prepared;
+    start = end + 1;
+  }
+}
+
+game::MoveTextScan ReferenceScan(std::string_view s) {
+  game::MoveTextScan scan;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    // Move number.
+    std::size_t d = i;
+    while (d < s.size() && IsDigit(s[d])) ++d;
+    if (d > i && d < s.size() && s[d] == '.') {
+      i = d + 1;
+      continue;
+    }
+    // Move: castling, or a word run holding a file letter directly before a rank digit.
+    if (s.substr(i, 5) == "O-O-O" || s.substr(i, 3) == "O-O") {
+      const std::size_t length = s.substr(i, 5) == "O-O-O" ? 5 : 3;
+      scan.entries.push_back({std::string(s.substr(i, length)), {}});
+      i += length;
+      continue;
+    }
+    std::size_t w = i;
+    bool pair = false;
+    while (w < s.size() && IsWordChar(s[w])) {
+      if (w > i && s[w - 1] >= 'a' && s[w - 1] <= 'h' && s[w] >= '1' && s[w] <= '8') pair = true;
+      ++w;
+    }
+    if (pair) {
+      if (w + 1 < s.size() && s[w] == '=' &&
+          (s[w + 1] == 'Q' || s[w + 1] == 'R' || s[w + 1] == 'B' || s[w + 1] == 'N'))
+        w += 2;
+      if (w < s.size() && (s[w] == '+' || s[w] == '#')) ++w;
+      scan.entries.push_back({std::string(s.substr(i, w - i)), {}});
+      i = w;
+      continue;
+    }
+    // Comment and variation, each to the first closing character.
+    if (s[i] == '{' && s.find('}', i + 1) != std::string_view::npos) {
+      const std::size_t close = s.find('}', i + 1);
+      const std::string_view comment = s.substr(i + 1, close - i - 1);
+      if (!comment.empty() && !scan.entries.empty())
+        scan.entries.back().comments.emplace_back(text::TrimSpace(comment));
+      i = close + 1;
+      continue;
+    }
+    if (s[i] == '(' && s.find(')', i + 1) != std::string_view::npos) {
+      i = s.find(')', i + 1) + 1;
+      continue;
+    }
+    for (std::string_view result : {"*", "0-1", "1-0", "1/2-1/2"}) {
+      if (s.substr(i, result.size()) == result) {
+        scan.result = result;
+        return scan;
+      }
+    }
+    ++i;
+  }
+  return scan;
+}
+
+}  // namespace fuzz

@@ -1,0 +1,23 @@
+// A slow, literal model of the game-file scanner, written apart from the linear one in game/ so
+// that the fuzz target can compare the two on short inputs.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/scan.h"
+
+namespace fuzz {
+
+// The tag pairs: from each "[" in turn, every key length from the longest down, and for the
+// first that fits, the longest value.
+std::vector<game::TagPair> ReferenceTagPairs(std::string_view text);
+
+// The lines trimmed, the empty ones and those starting with "[" dropped, joined by line feeds.
+std::string ReferencePrepare(std::string_view text);
+
+// The token kinds tried in order at each position, one character skipped where none fits.
+game::MoveTextScan ReferenceScan(std::string_view moveText);
+
+}  // namespace fuzz
