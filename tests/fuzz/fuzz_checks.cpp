@@ -14,6 +14,7 @@
 #include "game/record.h"
 #include "game/scan.h"
 #include "tests/fuzz/reference_moves.h"
+#include "tests/fuzz/reference_read.h"
 #include "tests/fuzz/reference_scan.h"
 
 namespace fuzz {
@@ -210,7 +211,18 @@ Result CheckAgainstReferenceScan(std::string_view bytes,
       return std::unexpected("move entry " + scan.entries[i].token + " or its comments, model " +
                              expected.entries[i].token);
   }
-  if (!record) return {};
+  const auto modelMoves = ReferenceReadMoves(bytes);
+  if (!modelMoves) {
+    if (record) return std::unexpected("read, while the model fails with: " + modelMoves.error());
+    if (record.error() != modelMoves.error())
+      return std::unexpected("error text, model: " + modelMoves.error());
+    return {};
+  }
+  if (!record) return std::unexpected("refused, while the model reads it");
+  std::vector<std::string> moves;
+  for (chess::Move m : record->Moves()) moves.push_back(game::MoveText(m));
+  if (moves != *modelMoves)
+    return std::unexpected("moves [" + Joined(moves) + "], model [" + Joined(*modelMoves) + "]");
   if (!SameTags(record->TagPairs(), tags))
     return std::unexpected("record tags differ from the scan");
   if (record->Moves().size() != scan.entries.size())
