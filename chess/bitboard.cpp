@@ -25,22 +25,40 @@ Bitboard Steps(Square s, std::initializer_list<std::array<int, 2>> steps) {
   return b;
 }
 
-constexpr std::array<std::array<int, 2>, 4> kRookDirs{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
-constexpr std::array<std::array<int, 2>, 4> kBishopDirs{{{1, 1}, {1, -1}, {-1, 1}, {-1, -1}}};
+// The eight directions as (file, rank) steps: the first four run towards higher square
+// numbers, the last four towards lower ones.
+constexpr std::array<std::array<int, 2>, 8> kDirections{
+    {{0, 1}, {1, 0}, {1, 1}, {-1, 1}, {0, -1}, {-1, 0}, {-1, -1}, {1, -1}}};
+constexpr std::array<int, 4> kRookDirs{0, 1, 4, 5};
+constexpr std::array<int, 4> kBishopDirs{2, 3, 6, 7};
 
-// Slow ray walk, used only to build the tables.
-Bitboard SlidingAttacks(const std::array<std::array<int, 2>, 4>& dirs, Square s,
-                        Bitboard occupied) {
-  Bitboard b = 0;
-  for (auto [df, dr] : dirs) {
-    int f = Index(FileOf(s)) + df, r = Index(RankOf(s)) + dr;
-    for (; OnBoard(f, r); f += df, r += dr) {
-      Bitboard sq = SquareBB(MakeSquare(FileAt(f), RankAt(r)));
-      b |= sq;
-      if (occupied & sq) break;
-    }
+// Each direction's ray from each square on an empty board.
+struct Rays {
+  Bitboard ray[8][kSquareCount] = {};
+  Rays() {
+    for (int d = 0; d < 8; ++d)
+      for (int s = 0; s < kSquareCount; ++s) {
+        auto [df, dr] = kDirections[static_cast<std::size_t>(d)];
+        int f = s % 8 + df, r = s / 8 + dr;
+        for (; OnBoard(f, r); f += df, r += dr)
+          ray[d][s] |= SquareBB(MakeSquare(FileAt(f), RankAt(r)));
+      }
   }
-  return b;
+};
+
+// Slider attacks by rays cut at their first blocker; used only to build the tables.
+Bitboard SlidingAttacks(const Rays& rays, const std::array<int, 4>& dirs, Square s,
+                        Bitboard occupied) {
+  Bitboard attacks = 0;
+  for (int d : dirs) {
+    Bitboard ray = rays.ray[d][Index(s)];
+    if (Bitboard blockers = ray & occupied) {
+      int first = d < 4 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+      ray ^= rays.ray[d][first];
+    }
+    attacks |= ray;
+  }
+  return attacks;
 }
 
 // Magics found once by the search below, so that start-up need not search; a magic that does
@@ -94,7 +112,7 @@ struct Prng {
 
 // Finds a magic for every square by trial, checking each candidate against all occupancies
 // of the square's mask; `epoch` marks table entries so a failed try needs no clearing.
-void InitMagics(const std::array<std::array<int, 2>, 4>& dirs, const Bitboard known[],
+void InitMagics(const Rays& rays, const std::array<int, 4>& dirs, const Bitboard known[],
                 Magic magics[], Bitboard* table) {
   static Bitboard occupancy[4096], reference[4096];
   static int epoch[4096];
@@ -106,7 +124,7 @@ void InitMagics(const std::array<std::array<int, 2>, 4>& dirs, const Bitboard kn
     Bitboard edges = ((kRank1BB | RankBB(Rank::R8)) & ~RankBB(RankOf(s))) |
                      ((kFileABB | FileBB(File::H)) & ~FileBB(FileOf(s)));
     Magic& m = magics[i];
-    m.mask = SlidingAttacks(dirs, s, 0) & ~edges;
+    m.mask = SlidingAttacks(rays, dirs, s, 0) & ~edges;
     m.shift = static_cast<unsigned>(64 - PopCount(m.mask));
     m.attacks = next;
 
@@ -114,7 +132,7 @@ void InitMagics(const std::array<std::array<int, 2>, 4>& dirs, const Bitboard kn
     Bitboard b = 0;
     do {  // Carry-rippler: every subset of the mask.
       occupancy[size] = b;
-      reference[size++] = SlidingAttacks(dirs, s, b);
+      reference[size++] = SlidingAttacks(rays, dirs, s, b);
       b = (b - m.mask) & m.mask;
     } while (b);
 
@@ -154,20 +172,25 @@ Tables::Tables() {
     kingAttacks[i] =
         Steps(s, {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}});
   }
-  InitMagics(kRookDirs, kRookMagics, rookMagics, sliderAttacks);
-  InitMagics(kBishopDirs, kBishopMagics, bishopMagics, sliderAttacks + 102400);
+  const Rays rays;
+  InitMagics(rays, kRookDirs, kRookMagics, rookMagics, sliderAttacks);
+  InitMagics(rays, kBishopDirs, kBishopMagics, bishopMagics, sliderAttacks + 102400);
 
+  // Lines and the squares between, from the slider tables just built.
+  auto attacks = [this](const Magic* magics, int s, Bitboard occupied) {
+    const Magic& m = magics[s];
+    return m.attacks[m.Index(occupied)];
+  };
   for (int a = 0; a < kSquareCount; ++a) {
     for (int b = 0; b < kSquareCount; ++b) {
       between[a][b] = line[a][b] = 0;
       if (a == b) continue;
-      Square sa = SquareAt(a), sb = SquareAt(b);
-      for (const auto* dirs : {&kRookDirs, &kBishopDirs}) {
-        if (SlidingAttacks(*dirs, sa, 0) & SquareBB(sb)) {
-          line[a][b] = (SlidingAttacks(*dirs, sa, 0) & SlidingAttacks(*dirs, sb, 0)) |
-                       SquareBB(sa) | SquareBB(sb);
+      for (const Magic* magics : {rookMagics, bishopMagics}) {
+        if (attacks(magics, a, 0) & SquareBB(SquareAt(b))) {
+          line[a][b] = (attacks(magics, a, 0) & attacks(magics, b, 0)) | SquareBB(SquareAt(a)) |
+                       SquareBB(SquareAt(b));
           between[a][b] =
-              SlidingAttacks(*dirs, sa, SquareBB(sb)) & SlidingAttacks(*dirs, sb, SquareBB(sa));
+              attacks(magics, a, SquareBB(SquareAt(b))) & attacks(magics, b, SquareBB(SquareAt(a)));
         }
       }
     }
