@@ -4,8 +4,10 @@
 // checkmate; MESSAGE is UTF-8 text whose characters all lie in U+0000..U+00FF. Build matelock
 // with -DMATELOCK_FLAG=<the printed flag> and ship it with the game.
 #include <string>
+#include <vector>
 
 #include "game/read_game.h"
+#include "platform/arguments.h"
 #include "platform/console.h"
 #include "platform/file.h"
 #include "reveal/key.h"
@@ -22,11 +24,12 @@ int Fail(const std::string& error) {
 
 int main(int argc, char** argv) {
   platform::IgnoreBrokenPipe();
-  if (argc != 3) {
+  const std::vector<std::string> arguments = platform::Arguments(argc, argv);
+  if (arguments.size() != 2) {
     platform::WriteErr("usage: matelock-seal GAME.pgn MESSAGE\n");
     return 2;
   }
-  const std::string path = argv[1];
+  const std::string& path = arguments[0];
   auto file = platform::ReadOnlyFile::Open(path);
   if (!file) return Fail("open " + path + ": " + file.error());
   auto text = file->ReadAll();
@@ -37,7 +40,7 @@ int main(int argc, char** argv) {
     return Fail(path + " does not end in checkmate (" + game::EndMethodName(game->Method()) + ")");
 
   const std::string key = reveal::GetMD5Hash(reveal::LastFourMoves(game->Moves()));
-  auto flag = reveal::SealMessage(key, argv[2]);
+  auto flag = reveal::SealMessage(key, arguments[1]);
   if (!flag) return Fail(flag.error());
   platform::WriteOut(*flag + "\n");
   return 0;

@@ -1,0 +1,13 @@
+// The program's command-line arguments as text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The arguments after the program's name, as UTF-8. Where `argv` is in a legacy code page
+// (Windows), they come from the system's wide command line instead, so no letter is lost.
+[[nodiscard]] std::vector<std::string> Arguments(int argc, char** argv);
+
+}  // namespace platform

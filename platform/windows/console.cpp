@@ -1,0 +1,47 @@
+#include "platform/console.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/windows/win32.h"
+
+namespace platform {
+
+namespace {
+
+// A console shows what WriteFile gives it in its own code page, so UTF-8 bytes would turn into
+// the wrong characters there; WriteConsoleW shows them as they are meant whatever that page is.
+// Anywhere else (a file, a pipe) the bytes go out unchanged.
+void WriteTo(DWORD which, std::string_view bytes) {
+  HANDLE out = ::GetStdHandle(which);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+  DWORD mode = 0;
+  if (::GetConsoleMode(out, &mode)) {
+    const std::wstring text = win32::Widen(bytes);
+    std::wstring_view rest = text;
+    while (!rest.empty()) {
+      // Older consoles refuse very long writes; a piece never ends between two surrogates.
+      DWORD piece = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 8192));
+      if (piece < rest.size() && IS_HIGH_SURROGATE(rest[piece - 1])) --piece;
+      DWORD written = 0;
+      if (!::WriteConsoleW(out, rest.data(), piece, &written, nullptr) || written == 0) return;
+      rest.remove_prefix(written);
+    }
+    return;
+  }
+  while (!bytes.empty()) {
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+    DWORD written = 0;
+    if (!::WriteFile(out, bytes.data(), piece, &written, nullptr) || written == 0) return;
+    bytes.remove_prefix(written);
+  }
+}
+
+}  // namespace
+
+// A write to a pipe without a reader fails with ERROR_NO_DATA here; no signal to turn off.
+void IgnoreBrokenPipe() {}
+void WriteOut(std::string_view bytes) { WriteTo(STD_OUTPUT_HANDLE, bytes); }
+void WriteErr(std::string_view bytes) { WriteTo(STD_ERROR_HANDLE, bytes); }
+
+}  // namespace platform
