@@ -115,6 +115,22 @@ TEST_F(RunTest, CheckmateRevealsTheMessage) {
   EXPECT_EQ(EngineLog(), kHandshakeBytes);
 }
 
+// The real engine: Debian's Stockfish, when it is installed (CI installs it).
+TEST_F(RunTest, DemoWithTheRealStockfish) {
+  const fs::path stockfish = "/usr/games/stockfish";
+  if (!fs::exists(stockfish)) GTEST_SKIP() << "no " << stockfish;
+  if (std::string(MATELOCK_FLAG_VALUE) != kDefaultFlag) GTEST_SKIP() << "built with another flag";
+  fs::create_symlink(stockfish, dir_ / "stockfish.exe");
+  fs::copy_file(MATELOCK_SOURCE_DIR "/demo/0001.pgn", dir_ / "0001.pgn");
+  RunResult r = Run();
+  EXPECT_EQ(r.out, kBanner +
+                       "Outcome: 1-0\nMethod: Checkmate\n\nLast 4 Moves: f6d7 b3b8 d7b8 d1d8\n"
+                       "Moves Hash: 32844869c262f33ff2ed6ea635e81d13\n"
+                       "Result: Opera Game, Paris 1858: 17. Rd8#!!\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
 // Only the end method decides the branch; the outcome text is printed as the file has it.
 TEST_F(RunTest, CheckmateWhateverTheOutcomeText) {
   UseFakeEngine();
