@@ -1,6 +1,8 @@
 #include "chess/bitboard.h"
 
 #include <array>
+#include <cstddef>
+#include <initializer_list>
 
 namespace chess {
 
@@ -17,7 +19,7 @@ constexpr bool OnBoard(int file, int rank) {
 }
 
 // Squares reached from s by single steps (df, dr), each once.
-Bitboard Steps(Square s, std::initializer_list<std::array<int, 2>> steps) {
+constexpr Bitboard Steps(Square s, std::initializer_list<std::array<int, 2>> steps) {
   Bitboard b = 0;
   int f = Index(FileOf(s)), r = Index(RankOf(s));
   for (auto [df, dr] : steps)
@@ -35,7 +37,7 @@ constexpr std::array<int, 4> kBishopDirs{2, 3, 6, 7};
 // Each direction's ray from each square on an empty board.
 struct Rays {
   Bitboard ray[8][kSquareCount] = {};
-  Rays() {
+  constexpr Rays() {
     for (int d = 0; d < 8; ++d)
       for (int s = 0; s < kSquareCount; ++s) {
         auto [df, dr] = kDirections[static_cast<std::size_t>(d)];
@@ -47,8 +49,8 @@ struct Rays {
 };
 
 // Slider attacks by rays cut at their first blocker; used only to build the tables.
-Bitboard SlidingAttacks(const Rays& rays, const std::array<int, 4>& dirs, Square s,
-                        Bitboard occupied) {
+constexpr Bitboard SlidingAttacks(const Rays& rays, const std::array<int, 4>& dirs, Square s,
+                                  Bitboard occupied) {
   Bitboard attacks = 0;
   for (int d : dirs) {
     Bitboard ray = rays.ray[d][Index(s)];
@@ -101,24 +103,24 @@ constexpr Bitboard kBishopMagics[kSquareCount] = {
 // xorshift64*: small, fast and deterministic, so the magics are the same on every run.
 struct Prng {
   std::uint64_t state;
-  std::uint64_t Next() {
+  constexpr std::uint64_t Next() {
     state ^= state >> 12;
     state ^= state << 25;
     state ^= state >> 27;
     return state * 2685821657736338717ULL;
   }
-  std::uint64_t Sparse() { return Next() & Next() & Next(); }
+  constexpr std::uint64_t Sparse() { return Next() & Next() & Next(); }
 };
 
 // Finds a magic for every square by trial, checking each candidate against all occupancies
-// of the square's mask; `epoch` marks table entries so a failed try needs no clearing.
-void InitMagics(const Rays& rays, const std::array<int, 4>& dirs, const Bitboard known[],
-                Magic magics[], Bitboard* table) {
-  static Bitboard occupancy[4096], reference[4096];
-  static int epoch[4096];
+// of the square's mask; `epoch` marks table entries so a failed try needs no clearing. `next` is
+// where the first square's attack sets go in `table`.
+constexpr void InitMagics(const Rays& rays, const std::array<int, 4>& dirs, const Bitboard known[],
+                          Magic magics[], Bitboard table[], unsigned next) {
+  std::array<Bitboard, 4096> occupancy{}, reference{};
+  std::array<int, 4096> epoch{};
   int attempt = 0;
   Prng prng{0x9E3779B97F4A7C15ULL};
-  Bitboard* next = table;
   for (int i = 0; i < kSquareCount; ++i) {
     Square s = SquareAt(i);
     Bitboard edges = ((kRank1BB | RankBB(Rank::R8)) & ~RankBB(RankOf(s))) |
@@ -126,9 +128,9 @@ void InitMagics(const Rays& rays, const std::array<int, 4>& dirs, const Bitboard
     Magic& m = magics[i];
     m.mask = SlidingAttacks(rays, dirs, s, 0) & ~edges;
     m.shift = static_cast<unsigned>(64 - PopCount(m.mask));
-    m.attacks = next;
+    m.offset = 0;  // Index() counts from the square's own first entry while it is searched for
 
-    int size = 0;
+    std::size_t size = 0;
     Bitboard b = 0;
     do {  // Carry-rippler: every subset of the mask.
       occupancy[size] = b;
@@ -145,59 +147,61 @@ void InitMagics(const Rays& rays, const std::array<int, 4>& dirs, const Bitboard
       }
       ++attempt;
       found = true;
-      for (int k = 0; k < size; ++k) {
+      for (std::size_t k = 0; k < size; ++k) {
         std::size_t idx = m.Index(occupancy[k]);
         if (epoch[idx] < attempt) {
           epoch[idx] = attempt;
-          next[idx] = reference[k];
-        } else if (next[idx] != reference[k]) {
+          table[next + idx] = reference[k];
+        } else if (table[next + idx] != reference[k]) {
           found = false;
           break;
         }
       }
     }
-    next += size;
+    m.offset = next;
+    next += static_cast<unsigned>(size);
   }
 }
 
-}  // namespace
-
-Tables::Tables() {
+constexpr Tables BuildTables() {
+  Tables t{};
   for (int i = 0; i < kSquareCount; ++i) {
     Square s = SquareAt(i);
-    pawnAttacks[Index(Color::White)][i] = Steps(s, {{-1, 1}, {1, 1}});
-    pawnAttacks[Index(Color::Black)][i] = Steps(s, {{-1, -1}, {1, -1}});
-    knightAttacks[i] =
+    t.pawnAttacks[Index(Color::White)][i] = Steps(s, {{-1, 1}, {1, 1}});
+    t.pawnAttacks[Index(Color::Black)][i] = Steps(s, {{-1, -1}, {1, -1}});
+    t.knightAttacks[i] =
         Steps(s, {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}});
-    kingAttacks[i] =
+    t.kingAttacks[i] =
         Steps(s, {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}});
   }
   const Rays rays;
-  InitMagics(rays, kRookDirs, kRookMagics, rookMagics, sliderAttacks);
-  InitMagics(rays, kBishopDirs, kBishopMagics, bishopMagics, sliderAttacks + 102400);
+  InitMagics(rays, kRookDirs, kRookMagics, t.rookMagics, t.sliderAttacks, 0);
+  InitMagics(rays, kBishopDirs, kBishopMagics, t.bishopMagics, t.sliderAttacks, 102400);
 
   // Lines and the squares between, from the slider tables just built.
-  auto attacks = [this](const Magic* magics, int s, Bitboard occupied) {
-    const Magic& m = magics[s];
-    return m.attacks[m.Index(occupied)];
+  auto attacks = [&t](const Magic* magics, int s, Bitboard occupied) {
+    return t.sliderAttacks[magics[s].Index(occupied)];
   };
   for (int a = 0; a < kSquareCount; ++a) {
     for (int b = 0; b < kSquareCount; ++b) {
-      between[a][b] = line[a][b] = 0;
+      t.between[a][b] = t.line[a][b] = 0;
       if (a == b) continue;
-      for (const Magic* magics : {rookMagics, bishopMagics}) {
+      for (const Magic* magics : {t.rookMagics, t.bishopMagics}) {
         if (attacks(magics, a, 0) & SquareBB(SquareAt(b))) {
-          line[a][b] = (attacks(magics, a, 0) & attacks(magics, b, 0)) | SquareBB(SquareAt(a)) |
-                       SquareBB(SquareAt(b));
-          between[a][b] =
+          t.line[a][b] = (attacks(magics, a, 0) & attacks(magics, b, 0)) | SquareBB(SquareAt(a)) |
+                         SquareBB(SquareAt(b));
+          t.between[a][b] =
               attacks(magics, a, SquareBB(SquareAt(b))) & attacks(magics, b, SquareBB(SquareAt(a)));
         }
       }
     }
   }
+  return t;
 }
 
-const Tables tables;
+}  // namespace
+
+constexpr Tables tables = BuildTables();
 
 }  // namespace detail
 }  // namespace chess

@@ -10,13 +10,14 @@ namespace detail {
 struct Magic {
   Bitboard mask;
   Bitboard magic;
-  const Bitboard* attacks;
+  unsigned offset;  // of the square's attack sets in Tables::sliderAttacks
   unsigned shift;
-  std::size_t Index(Bitboard occupied) const { return ((occupied & mask) * magic) >> shift; }
+  constexpr std::size_t Index(Bitboard occupied) const {
+    return offset + (((occupied & mask) * magic) >> shift);
+  }
 };
 
 struct Tables {
-  Tables();
   Bitboard pawnAttacks[2][kSquareCount];
   Bitboard knightAttacks[kSquareCount];
   Bitboard kingAttacks[kSquareCount];
@@ -30,7 +31,8 @@ struct Tables {
   Bitboard sliderAttacks[102400 + 5248];
 };
 
-// Built once before main runs; the chess code must not be used from static initializers.
+// Built by the compiler: a program pays neither the work nor the memory of building them, and
+// only the pages it reads are loaded.
 extern const Tables tables;
 
 }  // namespace detail
@@ -41,12 +43,10 @@ inline Bitboard PawnAttacks(Color c, Square s) {
 inline Bitboard KnightAttacks(Square s) { return detail::tables.knightAttacks[Index(s)]; }
 inline Bitboard KingAttacks(Square s) { return detail::tables.kingAttacks[Index(s)]; }
 inline Bitboard BishopAttacks(Square s, Bitboard occupied) {
-  const detail::Magic& m = detail::tables.bishopMagics[Index(s)];
-  return m.attacks[m.Index(occupied)];
+  return detail::tables.sliderAttacks[detail::tables.bishopMagics[Index(s)].Index(occupied)];
 }
 inline Bitboard RookAttacks(Square s, Bitboard occupied) {
-  const detail::Magic& m = detail::tables.rookMagics[Index(s)];
-  return m.attacks[m.Index(occupied)];
+  return detail::tables.sliderAttacks[detail::tables.rookMagics[Index(s)].Index(occupied)];
 }
 inline Bitboard QueenAttacks(Square s, Bitboard occupied) {
   return BishopAttacks(s, occupied) | RookAttacks(s, occupied);
