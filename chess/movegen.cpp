@@ -31,19 +31,6 @@ Move* AddPawnMoves(Move* out, Bitboard targets, int delta) {
   return out;
 }
 
-// Every square that colour c attacks, with the given occupancy.
-Bitboard AttackedBy(const Position& pos, Color c, Bitboard occupied) {
-  Bitboard attacked = PawnAttacksBB(c, pos.Pieces(c, PieceType::Pawn));
-  for (Bitboard b = pos.Pieces(c, PieceType::Knight); b;) attacked |= KnightAttacks(PopLsb(b));
-  for (Bitboard b = pos.Pieces(c, PieceType::King); b;) attacked |= KingAttacks(PopLsb(b));
-  Bitboard queens = pos.Pieces(c, PieceType::Queen);
-  for (Bitboard b = pos.Pieces(c, PieceType::Bishop) | queens; b;)
-    attacked |= BishopAttacks(PopLsb(b), occupied);
-  for (Bitboard b = pos.Pieces(c, PieceType::Rook) | queens; b;)
-    attacked |= RookAttacks(PopLsb(b), occupied);
-  return attacked;
-}
-
 // Legal = true: the side to move has exactly one king; pins, checks and attacked squares are
 // taken into account and only legal moves come out.
 // Legal = false: pseudo-legal moves without castling, for the rare sides with no king or with
@@ -56,13 +43,17 @@ Move* Generate(const Position& pos, Move* out) {
   Bitboard target = ~us;
   Bitboard pinned = 0;
   Square king = Square::None;
-  Bitboard danger = 0;
+  // Without our king on the board, so that it cannot step back along a checking ray.
+  Bitboard kingless = 0;
 
   if constexpr (Legal) {
     king = Lsb(pos.Pieces(Us, PieceType::King));
-    // Without our king on the board, so that it cannot step back along a checking ray.
-    danger = AttackedBy(pos, Them, occupied ^ SquareBB(king));
-    out = AddMoves(out, king, KingAttacks(king) & ~us & ~danger);
+    kingless = occupied ^ SquareBB(king);
+    // Square by square: the king has few squares to go to, fewer than the enemy has pieces.
+    for (Bitboard b = KingAttacks(king) & ~us; b;) {
+      const Square to = PopLsb(b);
+      if (!pos.AttackersTo(to, Them, kingless)) *out++ = Move::Make(king, to);
+    }
     const Bitboard checkers = pos.Checkers();
     if (MoreThanOne(checkers)) return out;
     if (checkers) target &= Between(king, Lsb(checkers)) | checkers;
@@ -149,13 +140,13 @@ Move* Generate(const Position& pos, Move* out) {
         Us == Color::White ? Position::kWhiteLong : Position::kBlackLong;
     constexpr Piece rook = MakePiece(Us, PieceType::Rook);
     auto sq = [](File f) { return SquareBB(MakeSquare(f, rank)); };
+    auto safe = [&](File f) { return !pos.AttackersTo(MakeSquare(f, rank), Them, kingless); };
     if (king == home && !pos.InCheck()) {
       if ((pos.CastleRights() & shortRight) && pos.PieceOn(MakeSquare(File::H, rank)) == rook &&
-          !(occupied & (sq(File::F) | sq(File::G))) && !(danger & (sq(File::F) | sq(File::G))))
+          !(occupied & (sq(File::F) | sq(File::G))) && safe(File::F) && safe(File::G))
         *out++ = Move::Make(home, MakeSquare(File::G, rank), MoveKind::Castling);
       if ((pos.CastleRights() & longRight) && pos.PieceOn(MakeSquare(File::A, rank)) == rook &&
-          !(occupied & (sq(File::B) | sq(File::C) | sq(File::D))) &&
-          !(danger & (sq(File::C) | sq(File::D))))
+          !(occupied & (sq(File::B) | sq(File::C) | sq(File::D))) && safe(File::C) && safe(File::D))
         *out++ = Move::Make(home, MakeSquare(File::C, rank), MoveKind::Castling);
     }
   }

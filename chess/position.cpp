@@ -102,19 +102,11 @@ void Position::DropCastleRights(std::uint8_t lost) {
   }
 }
 
-Bitboard Position::AttackersTo(Square s, Color c, Bitboard occupied) const {
-  Bitboard queens = Pieces(PieceType::Queen);
-  return Pieces(c) & ((PawnAttacks(~c, s) & Pieces(PieceType::Pawn)) |
-                      (KnightAttacks(s) & Pieces(PieceType::Knight)) |
-                      (KingAttacks(s) & Pieces(PieceType::King)) |
-                      (BishopAttacks(s, occupied) & (Pieces(PieceType::Bishop) | queens)) |
-                      (RookAttacks(s, occupied) & (Pieces(PieceType::Rook) | queens)));
-}
-
 void Position::UpdateCheckers() {
   checkers_ = 0;
+  const Bitboard occupied = Pieces();
   for (Bitboard kings = Pieces(side_, PieceType::King); kings;)
-    checkers_ |= AttackersTo(PopLsb(kings), ~side_, Pieces());
+    checkers_ |= AttackersTo(PopLsb(kings), ~side_, occupied);
 }
 
 void Position::Play(Move m) {

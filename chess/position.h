@@ -64,7 +64,14 @@ class Position {
   bool InCheck() const { return checkers_ != 0; }
 
   // Pieces of colour c attacking s, for the given occupancy.
-  Bitboard AttackersTo(Square s, Color c, Bitboard occupied) const;
+  Bitboard AttackersTo(Square s, Color c, Bitboard occupied) const {
+    const Bitboard queens = Pieces(PieceType::Queen);
+    return Pieces(c) & ((PawnAttacks(~c, s) & Pieces(PieceType::Pawn)) |
+                        (KnightAttacks(s) & Pieces(PieceType::Knight)) |
+                        (KingAttacks(s) & Pieces(PieceType::King)) |
+                        (BishopAttacks(s, occupied) & (Pieces(PieceType::Bishop) | queens)) |
+                        (RookAttacks(s, occupied) & (Pieces(PieceType::Rook) | queens)));
+  }
   // True when the move captures (en passant included).
   bool IsCapture(Move m) const {
     return m.Kind() == MoveKind::EnPassant ||

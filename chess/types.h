@@ -61,9 +61,12 @@ constexpr Piece MakePiece(Color c, PieceType t) {
   return static_cast<Piece>(Index(c) * 6 + Index(t));
 }
 constexpr Color ColorOf(Piece p) { return Index(p) < 6 ? Color::White : Color::Black; }
+// Piece::None (12) maps to PieceType::None (6) by the same subtraction as the black pieces.
 constexpr PieceType TypeOf(Piece p) {
-  return p == Piece::None ? PieceType::None : static_cast<PieceType>(Index(p) % 6);
+  return static_cast<PieceType>(Index(p) >= 6 ? Index(p) - 6 : Index(p));
 }
+static_assert(TypeOf(Piece::None) == PieceType::None &&
+              TypeOf(Piece::BlackPawn) == PieceType::Pawn);
 
 // The rank as seen by colour c: rank 1 for White is rank 8 for Black.
 constexpr Rank RelativeRank(Color c, Rank r) {
