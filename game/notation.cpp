@@ -1,8 +1,5 @@
 #include "game/notation.h"
 
-#include <initializer_list>
-#include <string>
-
 #include "chess/san.h"
 
 namespace game {
@@ -13,50 +10,97 @@ constexpr bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
 
-// A SAN token taken apart; an absent part is empty.
+constexpr bool IsPieceLetter(char c) {
+  return c == 'R' || c == 'N' || c == 'B' || c == 'Q' || c == 'K' || c == 'P';
+}
+constexpr bool IsPromotionLetter(char c) { return c == 'Q' || c == 'R' || c == 'B' || c == 'N'; }
+
+constexpr char kPieceLetter[] = "PNBRQK";
+
+// A SAN token taken apart; an absent part is '\0'.
 struct SanParts {
-  std::string_view piece, originFile, originDigit, capture, target, promotion, castling;
+  char piece = '\0', originFile = '\0', originDigit = '\0';
+  bool capture = false;
+  chess::Square target = chess::Square::None;
+  char promotion = '\0';                  // the letter after "="
+  chess::File castling = chess::File::A;  // the king's target file for O-O (G) and O-O-O (C)
+  bool IsCastling() const { return castling != chess::File::A; }
 };
 
 // The form: [RNBQKP][a-h][0-9][x] target-file target-digit [=QRBN], or O-O / O-O-O; then at
 // most one + or #. The four leading parts have disjoint alphabets and a fixed order, so taking
 // each greedily is the only way to read them once the target and promotion are cut off the end.
+// A target digit of 0 or 9 names no square and is refused here.
 std::optional<SanParts> ParseSan(std::string_view token) {
   if (!token.empty() && (token.back() == '+' || token.back() == '#')) token.remove_suffix(1);
   SanParts parts;
   if (token == "O-O" || token == "O-O-O") {
-    parts.castling = token;
+    parts.castling = token.size() == 3 ? chess::File::G : chess::File::C;
     return parts;
   }
   std::size_t end = token.size();
-  if (end >= 2 && token[end - 2] == '=' &&
-      std::string_view("QRBN").find(token[end - 1]) != token.npos) {
-    parts.promotion = token.substr(end - 2);
+  if (end >= 2 && token[end - 2] == '=' && IsPromotionLetter(token[end - 1])) {
+    parts.promotion = token[end - 1];
     end -= 2;
   }
-  if (end < 2 || !IsFile(token[end - 2]) || !IsDigit(token[end - 1])) return std::nullopt;
-  parts.target = token.substr(end - 2, 2);
-  const std::string_view prefix = token.substr(0, end - 2);
+  if (end < 2 || !IsFile(token[end - 2]) || !IsRankDigit(token[end - 1])) return std::nullopt;
+  parts.target =
+      chess::MakeSquare(chess::FileAt(token[end - 2] - 'a'), chess::RankAt(token[end - 1] - '1'));
+  const std::size_t prefix = end - 2;
   std::size_t i = 0;
-  auto take = [&](std::string_view& part, auto fits) {
-    if (i < prefix.size() && fits(prefix[i])) part = prefix.substr(i++, 1);
-  };
-  take(parts.piece,
-       [](char c) { return std::string_view("RNBQKP").find(c) != std::string_view::npos; });
-  take(parts.originFile, IsFile);
-  take(parts.originDigit, IsDigit);
-  take(parts.capture, [](char c) { return c == 'x'; });
-  if (i != prefix.size()) return std::nullopt;
+  if (i < prefix && IsPieceLetter(token[i])) parts.piece = token[i++];
+  if (i < prefix && IsFile(token[i])) parts.originFile = token[i++];
+  if (i < prefix && IsDigit(token[i])) parts.originDigit = token[i++];
+  if (i < prefix && token[i] == 'x') {
+    parts.capture = true;
+    ++i;
+  }
+  if (i != prefix) return std::nullopt;
   return parts;
 }
 
-// Whether `text` is the parts written one after another.
-bool Spells(std::string_view text, std::initializer_list<std::string_view> parts) {
-  for (std::string_view part : parts) {
-    if (!text.starts_with(part)) return false;
-    text.remove_prefix(part.size());
+// Whether the token names legal move m of pos, m having the token's target square and castling
+// kind. It does when m's SAN spells: all the token's parts; for a piece, the parts without the
+// origin, without its file or without its digit; for a pawn capture, the parts without the origin
+// digit; for a pawn with its from-square, capture mark, target, promotion. Every such spelling
+// ends in the target and the promotion, and what comes before is made of parts with disjoint
+// alphabets in a fixed order, so it is compared part by part without writing the SAN out.
+bool Names(const SanParts& t, const chess::Position& pos, chess::Move m,
+           const chess::MoveList& legal) {
+  if (t.IsCastling()) return chess::FileOf(m.To()) == t.castling;
+  const chess::PieceType promotion = m.Promotion();
+  const char promotionLetter =
+      promotion == chess::PieceType::None ? '\0' : kPieceLetter[chess::Index(promotion)];
+  if (t.promotion != promotionLetter) return false;
+  const bool capture = pos.IsCapture(m);
+  if (t.capture != capture) return false;
+
+  const chess::Square from = m.From();
+  const char fromFile = static_cast<char>('a' + chess::Index(chess::FileOf(from)));
+  const char fromDigit = static_cast<char>('1' + chess::Index(chess::RankOf(from)));
+  const char file = t.originFile, digit = t.originDigit;
+  const chess::PieceType type = chess::TypeOf(pos.PieceOn(from));
+  if (type == chess::PieceType::Pawn) {
+    // Its SAN starts with the from-file for a capture and with the target otherwise.
+    if (t.piece) return false;
+    if (capture) return file == fromFile && (!digit || digit == fromDigit);
+    return (!file && !digit) || (file == fromFile && digit == fromDigit);
   }
-  return text.empty();
+  if (t.piece != kPieceLetter[chess::Index(type)]) return false;
+  // The SAN's origin file, if any, is the from-file and must be the token's; so with its digit.
+  // A token with the whole from-square fits whatever the SAN shows.
+  if (file == fromFile && digit == fromDigit) return true;
+  switch (chess::SanOriginOf(pos, m, legal)) {
+    case chess::SanOrigin::None:
+      return true;
+    case chess::SanOrigin::File:
+      return file == fromFile;
+    case chess::SanOrigin::Rank:
+      return digit == fromDigit;
+    case chess::SanOrigin::Square:
+      return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -65,43 +109,14 @@ std::optional<chess::Move> ReadSan(std::string_view token, const chess::Position
                                    const chess::MoveList& legal) {
   const std::optional<SanParts> t = ParseSan(token);
   if (!t) return std::nullopt;
-  const bool castling = !t->castling.empty();
-
-  const bool piece = !t->piece.empty();
-  const bool pawnCapture = !piece && !t->capture.empty();
-  const bool pawnFromSquare = !piece && !t->originFile.empty() && !t->originDigit.empty();
-
-  chess::Square target = chess::Square::None;
-  if (!castling) {
-    if (!IsRankDigit(t->target[1])) return std::nullopt;
-    target =
-        chess::MakeSquare(chess::FileAt(t->target[0] - 'a'), chess::RankAt(t->target[1] - '1'));
-  }
-
-  for (chess::Move m : legal) {
-    // A move's SAN holds its target square (castling apart), so other moves cannot match.
-    if (castling != (m.Kind() == chess::MoveKind::Castling)) continue;
-    if (!castling && m.To() != target) continue;
-    // The token names m when m's SAN spells: all the token's parts; for a piece, the parts
-    // without the origin, without its file or without its digit; for a pawn capture, the parts
-    // without the origin digit; for a pawn with its from-square, capture mark, target, promotion.
-    const std::string san = chess::SanText(pos, m, legal);
-    if (Spells(san, {t->piece, t->originFile, t->originDigit, t->capture, t->target, t->promotion,
-                     t->castling}))
-      return m;
-    if (piece && (Spells(san, {t->piece, t->capture, t->target, t->promotion}) ||
-                  Spells(san, {t->piece, t->originDigit, t->capture, t->target, t->promotion}) ||
-                  Spells(san, {t->piece, t->originFile, t->capture, t->target, t->promotion})))
-      return m;
-    // A pawn written with its from-square must stand there: otherwise e.g. g1f3 would read as
-    // f2-f3 and never reach the coordinate reading that gives the knight move.
-    const std::string from = chess::SquareName(m.From());
-    if (pawnCapture && Spells(san, {t->originFile, t->capture, t->target, t->promotion}) &&
-        (t->originDigit.empty() || t->originDigit[0] == from[1]))
-      return m;
-    if (pawnFromSquare && Spells(san, {t->capture, t->target, t->promotion}) &&
-        Spells(from, {t->originFile, t->originDigit}))
-      return m;
+  // A move's SAN holds its target square (castling apart), so other moves cannot match.
+  if (t->IsCastling()) {
+    for (chess::Move m : legal)
+      if (m.Kind() == chess::MoveKind::Castling && Names(*t, pos, m, legal)) return m;
+  } else {
+    for (chess::Move m : legal)
+      if (m.To() == t->target && m.Kind() != chess::MoveKind::Castling && Names(*t, pos, m, legal))
+        return m;
   }
   return std::nullopt;
 }

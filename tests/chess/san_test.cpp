@@ -51,4 +51,24 @@ TEST(SanTest, WritesMovesWithTheLeastOriginNeeded) {
   for (const auto& c : cases) EXPECT_EQ(San(c.fen, c.from, c.to), c.san) << c.fen;
 }
 
+// Rivals are pieces of the same kind and colour with a legal move to the same square.
+TEST(SanTest, OnlyRivalsThatReachTheSquareCount) {
+  struct Case {
+    const char* fen;
+    Square from, to;
+    const char* san;
+  } cases[] = {
+      // The rook behind the one that moves is blocked by it.
+      {"4k3/8/8/8/8/8/R7/R3K3 w - - 0 1", Square::A2, Square::A3, "Ra3"},
+      // A queen is no rival of a rook, nor a black rook of a white one.
+      {"2r1k3/8/8/8/8/8/8/R2QK3 w - - 0 1", Square::A1, Square::C1, "Rc1"},
+      // A bishop on the other colour of square never reaches it.
+      {"4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1", Square::C1, Square::E3, "Be3"},
+      // Several kings of one side are rivals of each other.
+      {"4k3/8/8/8/8/8/8/K1K5 w - - 0 1", Square::A1, Square::B2, "Kab2"},
+      {"4k3/8/8/8/8/8/8/K1K5 w - - 0 1", Square::C1, Square::B1, "Kcb1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(San(c.fen, c.from, c.to), c.san) << c.fen;
+}
+
 }  // namespace
