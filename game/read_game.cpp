@@ -1,7 +1,9 @@
 #include "game/read_game.h"
 
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "game/notation.h"
 #include "game/scan.h"
@@ -16,11 +18,55 @@ bool IsFenKey(std::string_view key) {
   return key.size() == 3 && lower(key[0]) == 'f' && lower(key[1]) == 'e' && lower(key[2]) == 'n';
 }
 
+// Replays each move token as the scan meets it, so no token outlives its move.
+class Replay final : public MoveTextVisitor {
+ public:
+  explicit Replay(GameRecord& record) : record_(record) {
+    chess::GenerateLegalMoves(record_.CurrentPosition(), legal_);
+  }
+
+  bool Move(std::string_view token) override {
+    FlushComments();
+    // On failure the record is unchanged, so `pos` still names the position of the error.
+    const chess::Position& pos = record_.CurrentPosition();
+    auto moveNumber = [&pos] { return std::to_string(pos.FullMoveNumber()); };
+    std::optional<chess::Move> move = ReadSan(token, pos, legal_);
+    if (!move) move = ReadUci(token);
+    if (!move) {
+      error_ = "chess: pgn decode error chess: failed to decode notation text \"" +
+               std::string(token) + "\" for position " + pos.Fen() + " on move " + moveNumber();
+      return false;
+    }
+    if (auto applied = ApplyMove(record_, *move, legal_); !applied) {
+      error_ = "chess: pgn invalid move error " + applied.error() + " on move " + moveNumber();
+      return false;
+    }
+    return true;
+  }
+
+  void Comment(std::string_view comment) override { comments_.emplace_back(comment); }
+
+  // Hands the comments gathered since the latest move to it.
+  void FlushComments() {
+    if (comments_.empty()) return;
+    record_.SetLatestComments(std::move(comments_));
+    comments_.clear();
+  }
+
+  const std::optional<std::string>& Error() const { return error_; }
+
+ private:
+  GameRecord& record_;
+  chess::MoveList legal_;
+  std::vector<std::string> comments_;
+  std::optional<std::string> error_;
+};
+
 }  // namespace
 
 std::expected<GameRecord, std::string> ReadGame(std::string_view text) {
   std::vector<TagPair> tags = FindTagPairs(text);
-  MoveTextScan scan = ScanMoveText(PrepareMoveText(text));
+  const std::string moveText = PrepareMoveText(text);
 
   std::optional<chess::Position> start;
   for (const TagPair& tag : tags) {
@@ -37,28 +83,13 @@ std::expected<GameRecord, std::string> ReadGame(std::string_view text) {
   if (start) EvaluateStatus(record);
   record.SetTagPairs(std::move(tags));
   record.SuppressDraws(true);
-  record.Reserve(scan.entries.size());
 
-  chess::MoveList legal;
-  chess::GenerateLegalMoves(record.CurrentPosition(), legal);
-  for (MoveEntry& entry : scan.entries) {
-    // On failure the record is unchanged, so `pos` still names the position of the error.
-    const chess::Position& pos = record.CurrentPosition();
-    auto moveNumber = [&pos] { return std::to_string(pos.FullMoveNumber()); };
-    std::optional<chess::Move> move = ReadSan(entry.token, pos, legal);
-    if (!move) move = ReadUci(entry.token);
-    if (!move) {
-      return std::unexpected("chess: pgn decode error chess: failed to decode notation text \"" +
-                             entry.token + "\" for position " + pos.Fen() + " on move " +
-                             moveNumber());
-    }
-    if (auto applied = ApplyMove(record, *move, legal); !applied)
-      return std::unexpected("chess: pgn invalid move error " + applied.error() + " on move " +
-                             moveNumber());
-    record.SetLatestComments(std::move(entry.comments));
-  }
+  Replay replay(record);
+  const std::string_view result = VisitMoveText(moveText, replay);
+  if (replay.Error()) return std::unexpected(*replay.Error());
+  replay.FlushComments();
 
-  record.SetOutcome(std::move(scan.result));
+  record.SetOutcome(std::string(result));
   // The reader's suppression ends with the reading.
   record.SuppressDraws(false);
   return record;

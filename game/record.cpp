@@ -27,17 +27,36 @@ bool FivefoldRepetition(const std::vector<chess::Position>& positions) {
 
 }  // namespace
 
-GameRecord::GameRecord(chess::Position start) { positions_.push_back(std::move(start)); }
+GameRecord::GameRecord(chess::Position start) : current_(start) {
+  positions_.push_back(std::move(start));
+}
+
+const std::vector<chess::Position>& GameRecord::Positions() const {
+  if (positions_.size() <= moves_.size()) {
+    positions_.reserve(moves_.size() + 1);
+    while (positions_.size() < moves_.size()) {
+      positions_.push_back(positions_.back());
+      positions_.back().Play(moves_[positions_.size() - 2]);
+    }
+    positions_.push_back(current_);
+  }
+  return positions_;
+}
+
+const std::vector<std::vector<std::string>>& GameRecord::CommentLists() const {
+  comments_.resize(moves_.size());
+  return comments_;
+}
 
 void GameRecord::SetLatestComments(std::vector<std::string> comments) {
-  if (!comments_.empty()) comments_.back() = std::move(comments);
+  if (moves_.empty()) return;
+  // Past the stored lists every list is empty already.
+  if (comments.empty() && comments_.size() < moves_.size()) return;
+  comments_.resize(moves_.size());
+  comments_.back() = std::move(comments);
 }
 
-void GameRecord::Reserve(std::size_t moves) {
-  moves_.reserve(moves_.size() + moves);
-  positions_.reserve(positions_.size() + moves);
-  comments_.reserve(comments_.size() + moves);
-}
+void GameRecord::Reserve(std::size_t moves) { moves_.reserve(moves_.size() + moves); }
 
 bool InsufficientMaterial(const chess::Position& pos) {
   using chess::Color, chess::PieceType;
@@ -61,13 +80,13 @@ void GameRecord::Evaluate(bool canMove) {
       outcome_ = "1/2-1/2";
     }
   }
-  if (outcome_ != "*" || drawsSuppressed_) return;
+  if (drawsSuppressed_ || outcome_ != "*") return;
   // Each draw that holds overrides the one before it.
   auto draw = [this](EndMethod method) {
     method_ = method;
     outcome_ = "1/2-1/2";
   };
-  if (FivefoldRepetition(positions_)) draw(EndMethod::FivefoldRepetition);
+  if (FivefoldRepetition(Positions())) draw(EndMethod::FivefoldRepetition);
   if (CurrentPosition().HalfMoveClock() >= 150) draw(EndMethod::SeventyFiveMoveRule);
   if (InsufficientMaterial(CurrentPosition())) draw(EndMethod::InsufficientMaterial);
 }
@@ -91,10 +110,8 @@ std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candi
 
   const chess::Move move = *found;
   record.moves_.push_back(move);
-  record.positions_.push_back(record.positions_.back());
-  record.positions_.back().Play(move);
-  record.comments_.emplace_back();
-  chess::GenerateLegalMoves(record.CurrentPosition(), legal);
+  record.current_.Play(move);
+  chess::GenerateLegalMoves(record.current_, legal);
   record.Evaluate(!legal.empty());
   return {};
 }

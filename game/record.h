@@ -20,6 +20,12 @@ struct TagPair {
 
 // A game. Invariants: one position more than moves (the start position first) and one comment
 // list per move; each move is a legal move of the position before it.
+//
+// The record keeps its start, its moves and its current position; the positions between and the
+// empty comment lists are made when Positions(), CommentLists() or a repetition test first needs
+// them, so that a long game read only for its moves costs memory for its moves alone. Those
+// two getters may therefore write to the record, and need the caller's synchronisation when
+// other threads use it.
 class GameRecord {
  public:
   // A new record on `start`: no moves, outcome "*", NoMethod, draws not suppressed. The status
@@ -29,11 +35,11 @@ class GameRecord {
   // The moves in play order, each as the legal move list gave it.
   const std::vector<chess::Move>& Moves() const { return moves_; }
   // The start position, then the position after each move.
-  const std::vector<chess::Position>& Positions() const { return positions_; }
+  const std::vector<chess::Position>& Positions() const;
   // The position after the last move (the start position when there is none).
-  const chess::Position& CurrentPosition() const { return positions_.back(); }
+  const chess::Position& CurrentPosition() const { return current_; }
   // One list of comment texts per move, in move order.
-  const std::vector<std::vector<std::string>>& CommentLists() const { return comments_; }
+  const std::vector<std::vector<std::string>>& CommentLists() const;
   // The tag pairs in order of appearance.
   const std::vector<TagPair>& TagPairs() const { return tags_; }
   // "*", "1-0", "0-1", "1/2-1/2", or whatever a reader stored (the empty text included).
@@ -64,8 +70,12 @@ class GameRecord {
   void Evaluate(bool canMove);
 
   std::vector<chess::Move> moves_;
-  std::vector<chess::Position> positions_;
-  std::vector<std::vector<std::string>> comments_;
+  chess::Position current_;
+  // A prefix of the positions, the start first: Positions() replays the moves after it.
+  mutable std::vector<chess::Position> positions_;
+  // A prefix of the comment lists, ending at the last one set: CommentLists() adds the rest,
+  // which are empty.
+  mutable std::vector<std::vector<std::string>> comments_;
   std::vector<TagPair> tags_;
   std::string outcome_ = "*";
   EndMethod method_ = EndMethod::NoMethod;

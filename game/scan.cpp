@@ -1,7 +1,10 @@
 #include "game/scan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 
 #include "text/text.h"
 
@@ -21,6 +24,29 @@ constexpr bool IsWordChar(char c) {
 constexpr bool IsTagSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
+
+// Character classes for the move-text scan, as bits of one table so that each test is a load.
+enum CharClass : std::uint8_t {
+  kDigit = 1,
+  kWord = 2,
+  kFile = 4,
+  kRankDigit = 8,
+  // Can start a move number, a move, a comment, a variation or a result: any other character
+  // is skipped at once, which keeps the spaces and dots between moves cheap.
+  kStart = 16,
+};
+constexpr std::array<std::uint8_t, 256> kClass = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
+        (IsDigit(ch) ? kDigit : 0) | (IsWordChar(ch) ? kWord : 0) | (IsFile(ch) ? kFile : 0) |
+        (IsRankDigit(ch) ? kRankDigit : 0) |
+        (IsWordChar(ch) || ch == '{' || ch == '(' || ch == '*' ? kStart : 0));
+  }
+  return table;
+}();
+constexpr bool Is(char c, CharClass k) { return kClass[static_cast<unsigned char>(c)] & k; }
 
 // The first `c` at or after a position, for positions that never decrease: each character is
 // looked at once, however many times the question is asked.
@@ -50,9 +76,14 @@ struct Line {
 };
 
 Line DescribeLine(std::string_view s, std::size_t start) {
-  std::size_t end = std::min(s.find('\n', start), s.size());
-  std::size_t close = s.substr(start, end - start).rfind("\"]");
-  return {start, end, close == kNone ? kNone : start + close};
+  const std::size_t end = std::min(s.find('\n', start), s.size());
+  const std::string_view line = s.substr(start, end - start);
+  // Forward by "]", which the library finds fast, rather than backward by the pair: most lines
+  // hold none.
+  std::size_t close = kNone;
+  for (std::size_t k = line.find(']', 1); k != kNone; k = line.find(']', k + 1))
+    if (line[k - 1] == '"') close = start + k - 1;
+  return {start, end, close};
 }
 
 }  // namespace
@@ -125,20 +156,24 @@ std::string PrepareMoveText(std::string_view s) {
 // later position inside a run ends where the run does, and a file-digit pair lies in the rest
 // of the run exactly when the last pair of the run starts at or after that position. Together
 // with NextOf for "}" and ")" this keeps the scan linear whatever the text.
-MoveTextScan ScanMoveText(std::string_view s) {
-  MoveTextScan scan;
+std::string_view VisitMoveText(std::string_view s, MoveTextVisitor& visitor) {
   const std::size_t n = s.size();
   NextOf nextBrace(s, '}');
   NextOf nextParen(s, ')');
   std::size_t digitsEnd = 0;                  // end of the digit run holding i, valid while i < it
   std::size_t wordEnd = 0, lastPair = kNone;  // the same for the word run, and its last pair
+  bool sawMove = false;
 
   for (std::size_t i = 0; i < n;) {
     const char c = s[i];
-    if (IsDigit(c)) {
+    if (!Is(c, kStart)) {
+      ++i;
+      continue;
+    }
+    if (Is(c, kDigit)) {
       if (i >= digitsEnd) {
         digitsEnd = i;
-        while (digitsEnd < n && IsDigit(s[digitsEnd])) ++digitsEnd;
+        while (digitsEnd < n && Is(s[digitsEnd], kDigit)) ++digitsEnd;
       }
       if (digitsEnd < n && s[digitsEnd] == '.') {  // a move number
         i = digitsEnd + 1;
@@ -148,17 +183,17 @@ MoveTextScan ScanMoveText(std::string_view s) {
     // Castling stands alone: the promotion and check-mark extensions belong to word runs.
     if (c == 'O' && s.substr(i, 3) == "O-O") {
       const std::size_t length = s.substr(i, 5) == "O-O-O" ? 5 : 3;
-      scan.entries.push_back({std::string(s.substr(i, length)), {}});
+      sawMove = true;
+      if (!visitor.Move(s.substr(i, length))) return {};
       i += length;
       continue;
     }
-    if (IsWordChar(c)) {
+    if (Is(c, kWord)) {
       if (i >= wordEnd) {
-        wordEnd = i;
+        wordEnd = i + 1;
         lastPair = kNone;
-        while (wordEnd < n && IsWordChar(s[wordEnd])) {
-          if (wordEnd > i && IsFile(s[wordEnd - 1]) && IsRankDigit(s[wordEnd]))
-            lastPair = wordEnd - 1;
+        while (wordEnd < n && Is(s[wordEnd], kWord)) {
+          if (Is(s[wordEnd], kRankDigit) && Is(s[wordEnd - 1], kFile)) lastPair = wordEnd - 1;
           ++wordEnd;
         }
       }
@@ -167,7 +202,8 @@ MoveTextScan ScanMoveText(std::string_view s) {
         if (end + 1 < n && s[end] == '=' && std::string_view("QRBN").find(s[end + 1]) != kNone)
           end += 2;
         if (end < n && (s[end] == '+' || s[end] == '#')) ++end;
-        scan.entries.push_back({std::string(s.substr(i, end - i)), {}});
+        sawMove = true;
+        if (!visitor.Move(s.substr(i, end - i))) return {};
         i = end;
         continue;
       }
@@ -176,8 +212,7 @@ MoveTextScan ScanMoveText(std::string_view s) {
       if (const std::size_t close = nextBrace.From(i + 1); close != kNone) {
         const std::string_view comment = s.substr(i + 1, close - i - 1);
         // A comment before the first move has no move to belong to and is dropped.
-        if (!comment.empty() && !scan.entries.empty())
-          scan.entries.back().comments.emplace_back(text::TrimSpace(comment));
+        if (!comment.empty() && sawMove) visitor.Comment(text::TrimSpace(comment));
         i = close + 1;
         continue;
       }
@@ -188,15 +223,28 @@ MoveTextScan ScanMoveText(std::string_view s) {
         continue;
       }
     }
-    for (std::string_view result : {"*", "0-1", "1-0", "1/2-1/2"}) {
-      if (s.substr(i, result.size()) == result) {
-        scan.result = result;
-        return scan;
-      }
+    if (c == '*' || c == '0' || c == '1') {  // the first characters of the results
+      for (std::string_view result : {"*", "0-1", "1-0", "1/2-1/2"})
+        if (s.substr(i, result.size()) == result) return result;
     }
     ++i;
   }
-  return scan;
+  return {};
+}
+
+MoveTextScan ScanMoveText(std::string_view s) {
+  struct Collector final : MoveTextVisitor {
+    MoveTextScan scan;
+    bool Move(std::string_view token) override {
+      scan.entries.push_back({std::string(token), {}});
+      return true;
+    }
+    void Comment(std::string_view comment) override {
+      scan.entries.back().comments.emplace_back(comment);
+    }
+  } collector;
+  collector.scan.result = VisitMoveText(s, collector);
+  return std::move(collector.scan);
 }
 
 }  // namespace game

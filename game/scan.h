@@ -34,4 +34,19 @@ std::string PrepareMoveText(std::string_view text);
 // them in that order at each position and skipping one character where none fits.
 MoveTextScan ScanMoveText(std::string_view moveText);
 
+// Receives what a scan of move text finds, in text order, as views into that text.
+class MoveTextVisitor {
+ public:
+  virtual ~MoveTextVisitor() = default;
+  // A move token; returning false ends the scan.
+  virtual bool Move(std::string_view token) = 0;
+  // A comment's text, trimmed, after at least one move token.
+  virtual void Comment(std::string_view comment) = 0;
+};
+
+// ScanMoveText without the copies: each find goes to `visitor` as it is met, so a reader can
+// replay a long game without holding its tokens. Returns the first result token, or "" when
+// there is none or the visitor ended the scan.
+std::string_view VisitMoveText(std::string_view moveText, MoveTextVisitor& visitor);
+
 }  // namespace game

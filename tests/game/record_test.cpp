@@ -211,4 +211,50 @@ TEST(EvaluateStatusTest, FivefoldRepetition) {
   EXPECT_EQ(suppressed.Method(), EndMethod::NoMethod);
 }
 
+// Positions and empty comment lists are made when first asked for: the same as if they had been
+// kept all along, across later moves and copies.
+TEST(GameRecordTest, PositionsAndCommentListsComeOnDemand) {
+  GameRecord record;
+  record.SuppressDraws(true);
+  Play(record, {"g1f3", "g8f6"});
+  GameRecord copy = record;
+  Play(record, {"f3g1"});
+  EXPECT_EQ(record.CommentLists().size(), 3u);
+  Play(record, {"f6g8", "e2e4"});
+  const std::vector<chess::Position>& positions = record.Positions();
+  ASSERT_EQ(positions.size(), 6u);
+  chess::Position replayed;
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    EXPECT_EQ(positions[i].Fen(), replayed.Fen()) << i;
+    if (i < record.Moves().size()) replayed.Play(record.Moves()[i]);
+  }
+  EXPECT_EQ(positions.back().Fen(), record.CurrentPosition().Fen());
+  EXPECT_EQ(record.CommentLists(), std::vector<std::vector<std::string>>(5));
+  ASSERT_EQ(copy.Positions().size(), 3u);
+  EXPECT_EQ(copy.Positions()[2].Fen(), positions[2].Fen());
+
+  record.SetLatestComments({"a"});
+  Play(record, {"e7e5"});
+  record.SetLatestComments({});
+  Play(record, {"d2d4"});
+  record.SetLatestComments({"b", "c"});
+  record.SetLatestComments({});
+  EXPECT_EQ(record.CommentLists(),
+            (std::vector<std::vector<std::string>>{{}, {}, {}, {}, {"a"}, {}, {}}));
+  EXPECT_EQ(record.Positions().size(), 8u);
+}
+
+// A repetition test sees every position, also those made while draws were suppressed.
+TEST(EvaluateStatusTest, FivefoldCountsPositionsPlayedWithDrawsSuppressed) {
+  GameRecord record;
+  record.SuppressDraws(true);
+  for (int i = 0; i < 3; ++i) Play(record, {"g1f3", "g8f6", "f3g1", "f6g8"});
+  Play(record, {"g1f3", "g8f6", "f3g1"});
+  EXPECT_EQ(record.Method(), EndMethod::NoMethod);
+  record.SuppressDraws(false);
+  Play(record, {"f6g8"});
+  EXPECT_EQ(record.Method(), EndMethod::FivefoldRepetition);
+  EXPECT_EQ(record.Outcome(), "1/2-1/2");
+}
+
 }  // namespace

@@ -110,4 +110,39 @@ TEST(ScanMoveTextTest, CommentsJoinTheLatestMoveTrimmed) {
   EXPECT_TRUE(scan.entries[2].comments.empty());
 }
 
+// Records what a scan hands over, and ends it after `limit` moves.
+struct Recorder final : game::MoveTextVisitor {
+  explicit Recorder(std::size_t maxMoves) : limit(maxMoves) {}
+  bool Move(std::string_view token) override {
+    seen.push_back("move " + std::string(token));
+    tokens.push_back(token);
+    return tokens.size() < limit;
+  }
+  void Comment(std::string_view comment) override {
+    seen.push_back("comment " + std::string(comment));
+  }
+  std::size_t limit;
+  std::vector<std::string> seen;
+  std::vector<std::string_view> tokens;
+};
+
+TEST(VisitMoveTextTest, HandsOverViewsInTextOrder) {
+  const std::string text = "{before} 1. e4 { best } {} e5 (1... c5 {x}) 2. Nf3 1-0 Nc6";
+  Recorder recorder(100);
+  EXPECT_EQ(game::VisitMoveText(text, recorder), "1-0");
+  EXPECT_EQ(recorder.seen,
+            (std::vector<std::string>{"move e4", "comment best", "move e5", "move Nf3"}));
+  // The tokens are views into the text itself.
+  for (std::string_view token : recorder.tokens) {
+    EXPECT_GE(token.data(), text.data());
+    EXPECT_LE(token.data() + token.size(), text.data() + text.size());
+  }
+}
+
+TEST(VisitMoveTextTest, AVisitorEndsTheScan) {
+  Recorder recorder(2);
+  EXPECT_EQ(game::VisitMoveText("1. e4 {a} e5 {b} 2. Nf3 0-1", recorder), "");
+  EXPECT_EQ(recorder.seen, (std::vector<std::string>{"move e4", "comment a", "move e5"}));
+}
+
 }  // namespace
