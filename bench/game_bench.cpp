@@ -1,9 +1,15 @@
-// Reading game files: a long legal game, and texts built to make a careless scanner rescan.
+// Reading game files: a long legal game, and texts built to make a careless scanner rescan;
+// then the reader's parts alone: the scanners and the SAN reading.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "chess/san.h"
+#include "game/notation.h"
 #include "game/read_game.h"
+#include "game/scan.h"
 
 namespace {
 
@@ -64,5 +70,61 @@ void BM_ReadLongWord(benchmark::State& state) {
   ReadText(state, std::string(1 << 20, 'x') + " 1. e4");
 }
 BENCHMARK(BM_ReadLongWord)->Unit(benchmark::kMillisecond);
+
+// The scanners alone on the long game: tag pairs, the move text's preparation, and its tokens.
+void BM_FindTagPairs(benchmark::State& state) {
+  const std::string text = LongGame();
+  for (auto _ : state) benchmark::DoNotOptimize(game::FindTagPairs(text));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_FindTagPairs)->Unit(benchmark::kMicrosecond);
+
+void BM_PrepareMoveText(benchmark::State& state) {
+  const std::string text = LongGame();
+  for (auto _ : state) benchmark::DoNotOptimize(game::PrepareMoveText(text));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_PrepareMoveText)->Unit(benchmark::kMicrosecond);
+
+void BM_VisitMoveText(benchmark::State& state) {
+  struct Counter final : game::MoveTextVisitor {
+    std::size_t moves = 0;
+    bool Move(std::string_view) override {
+      ++moves;
+      return true;
+    }
+    void Comment(std::string_view) override {}
+  };
+  const std::string moveText = game::PrepareMoveText(LongGame());
+  std::size_t moves = 0;
+  for (auto _ : state) {
+    Counter counter;
+    benchmark::DoNotOptimize(game::VisitMoveText(moveText, counter));
+    moves = counter.moves;
+  }
+  if (moves != 100'004) state.SkipWithError("the long game does not scan as 100,004 moves");
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(moveText.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(moves));
+}
+BENCHMARK(BM_VisitMoveText)->Unit(benchmark::kMicrosecond);
+
+// ReadSan on the SAN of every legal move of a busy position, with and without a check mark.
+void BM_ReadSan(benchmark::State& state) {
+  const chess::Position pos = *chess::Position::FromFen(
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  chess::MoveList legal;
+  chess::GenerateLegalMoves(pos, legal);
+  std::vector<std::string> tokens;
+  for (chess::Move m : legal) {
+    const std::string san = chess::SanText(pos, m, legal);
+    tokens.push_back(san);
+    tokens.push_back(san + "+");
+  }
+  for (auto _ : state)
+    for (const std::string& token : tokens)
+      benchmark::DoNotOptimize(game::ReadSan(token, pos, legal));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(tokens.size()));
+}
+BENCHMARK(BM_ReadSan);
 
 }  // namespace
