@@ -45,6 +45,7 @@ Move* Generate(const Position& pos, Move* out) {
   Square king = Square::None;
   // Without our king on the board, so that it cannot step back along a checking ray.
   Bitboard kingless = 0;
+  Bitboard kingSafe = 0;  // the squares next to the king that no enemy piece attacks
 
   if constexpr (Legal) {
     king = Lsb(pos.Pieces(Us, PieceType::King));
@@ -52,7 +53,9 @@ Move* Generate(const Position& pos, Move* out) {
     // Square by square: the king has few squares to go to, fewer than the enemy has pieces.
     for (Bitboard b = KingAttacks(king) & ~us; b;) {
       const Square to = PopLsb(b);
-      if (!pos.AttackersTo(to, Them, kingless)) *out++ = Move::Make(king, to);
+      if (pos.AttackersTo(to, Them, kingless)) continue;
+      kingSafe |= SquareBB(to);
+      *out++ = Move::Make(king, to);
     }
     const Bitboard checkers = pos.Checkers();
     if (MoreThanOne(checkers)) return out;
@@ -141,12 +144,14 @@ Move* Generate(const Position& pos, Move* out) {
     constexpr Piece rook = MakePiece(Us, PieceType::Rook);
     auto sq = [](File f) { return SquareBB(MakeSquare(f, rank)); };
     auto safe = [&](File f) { return !pos.AttackersTo(MakeSquare(f, rank), Them, kingless); };
+    // The F and D squares, empty and next to the king on its home, were tested above.
     if (king == home && !pos.InCheck()) {
       if ((pos.CastleRights() & shortRight) && pos.PieceOn(MakeSquare(File::H, rank)) == rook &&
-          !(occupied & (sq(File::F) | sq(File::G))) && safe(File::F) && safe(File::G))
+          !(occupied & (sq(File::F) | sq(File::G))) && (kingSafe & sq(File::F)) && safe(File::G))
         *out++ = Move::Make(home, MakeSquare(File::G, rank), MoveKind::Castling);
       if ((pos.CastleRights() & longRight) && pos.PieceOn(MakeSquare(File::A, rank)) == rook &&
-          !(occupied & (sq(File::B) | sq(File::C) | sq(File::D))) && safe(File::C) && safe(File::D))
+          !(occupied & (sq(File::B) | sq(File::C) | sq(File::D))) && safe(File::C) &&
+          (kingSafe & sq(File::D)))
         *out++ = Move::Make(home, MakeSquare(File::C, rank), MoveKind::Castling);
     }
   }
