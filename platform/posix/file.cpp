@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -35,6 +36,9 @@ std::expected<ReadOnlyFile, std::string> ReadOnlyFile::Open(const std::string& n
 std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
   if (!impl_ || impl_->fd < 0) return std::unexpected(std::string(std::strerror(EBADF)));
   std::string data;
+  // One allocation for a regular file of known size instead of repeated growth.
+  if (struct stat info; ::fstat(impl_->fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    data.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[1 << 16];
   for (;;) {
     ssize_t n = ::read(impl_->fd, buffer, sizeof buffer);

@@ -25,7 +25,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 std::string StartRecord(int argc, char** argv) {
   std::string fds;
   for (int fd = 3; fd < 1024; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1) fds += (fds.empty() ? "" : " ") + std::to_string(fd);
+    if (::fcntl(fd, F_GETFD) == -1) continue;
+    if (!fds.empty()) fds += ' ';
+    fds += std::to_string(fd);
   }
   struct stat err;
   struct stat null;

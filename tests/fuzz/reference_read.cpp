@@ -36,7 +36,7 @@ std::optional<Parts> ParseSan(std::string_view t) {
     auto take = [&](int bit, std::size_t length, auto fits, std::string& part) {
       if (!(present & bit)) return true;
       if (i + length > t.size() || !fits(t.substr(i, length))) return false;
-      part = t.substr(i, length);
+      part = std::string(t.substr(i, length));
       i += length;
       return true;
     };
