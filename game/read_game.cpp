@@ -64,9 +64,9 @@ class Replay final : public MoveTextVisitor {
 
 }  // namespace
 
-std::expected<GameRecord, std::string> ReadGame(std::string_view text) {
+std::expected<GameRecord, std::string> ReadGame(std::string text) {
   std::vector<TagPair> tags = FindTagPairs(text);
-  const std::string moveText = PrepareMoveText(text);
+  const std::string moveText = PrepareMoveText(std::move(text));
 
   std::optional<chess::Position> start;
   for (const TagPair& tag : tags) {
@@ -84,6 +84,10 @@ std::expected<GameRecord, std::string> ReadGame(std::string_view text) {
   record.SetTagPairs(std::move(tags));
   record.SuppressDraws(true);
 
+  // Game files spend well over four characters of move text per move ("12. Nf3 "), so a
+  // quarter of its length holds the moves and the list seldom moves; room never used is never
+  // touched.
+  record.Reserve(moveText.size() / 4);
   Replay replay(record);
   const std::string_view result = VisitMoveText(moveText, replay);
   if (replay.Error()) return std::unexpected(*replay.Error());

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "text/text.h"
@@ -136,20 +137,25 @@ std::vector<TagPair> FindTagPairs(std::string_view s) {
   return tags;
 }
 
-std::string PrepareMoveText(std::string_view s) {
-  std::string prepared;
-  prepared.reserve(s.size());
+std::string PrepareMoveText(std::string s) {
+  // In place: the prepared text never runs ahead of the line being read, since every line
+  // kept is moved left by what was dropped before it, and the joining line feed takes the
+  // place of the one that ended the line before.
+  std::size_t out = 0;
   for (std::size_t start = 0;;) {
     const std::size_t end = std::min(s.find('\n', start), s.size());
-    const std::string_view line = text::TrimSpace(s.substr(start, end - start));
+    const std::string_view line = text::TrimSpace(std::string_view(s).substr(start, end - start));
     if (!line.empty() && line[0] != '[') {
-      if (!prepared.empty()) prepared += '\n';
-      prepared += line;
+      if (out > 0) s[out++] = '\n';
+      const auto at = static_cast<std::size_t>(line.data() - s.data());
+      if (at != out) std::memmove(s.data() + out, line.data(), line.size());
+      out += line.size();
     }
     if (end == s.size()) break;
     start = end + 1;
   }
-  return prepared;
+  s.resize(out);
+  return s;
 }
 
 // Runs of digits and of word characters are measured once, from where they are first met: any

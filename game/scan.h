@@ -27,8 +27,8 @@ struct MoveTextScan {
 std::vector<TagPair> FindTagPairs(std::string_view text);
 
 // The move text of a game file: its lines trimmed of white space, those now empty or starting
-// with "[" dropped, the rest joined by line feeds.
-std::string PrepareMoveText(std::string_view text);
+// with "[" dropped, the rest joined by line feeds. Works in the storage of `text`.
+std::string PrepareMoveText(std::string text);
 
 // Cuts prepared move text into move numbers, moves, comments, variations and results, trying
 // them in that order at each position and skipping one character where none fits.

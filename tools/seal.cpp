@@ -4,6 +4,7 @@
 // checkmate; MESSAGE is UTF-8 text whose characters all lie in U+0000..U+00FF. Build matelock
 // with -DMATELOCK_FLAG=<the printed flag> and ship it with the game.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/read_game.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
   if (!file) return Fail("open " + path + ": " + file.error());
   auto text = file->ReadAll();
   if (!text) return Fail("read " + path + ": " + text.error());
-  auto game = game::ReadGame(*text);
+  auto game = game::ReadGame(std::move(*text));
   if (!game) return Fail(game.error());
   if (game->Method() != game::EndMethod::Checkmate)
     return Fail(path + " does not end in checkmate (" + game::EndMethodName(game->Method()) + ")");

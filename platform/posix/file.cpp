@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace platform {
 
@@ -35,18 +37,44 @@ std::expected<ReadOnlyFile, std::string> ReadOnlyFile::Open(const std::string& n
 
 std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
   if (!impl_ || impl_->fd < 0) return std::unexpected(std::string(std::strerror(EBADF)));
+  const int fd = impl_->fd;
+  // Read straight into the text's own storage, sized for a regular file up front (one byte
+  // more, so that the end shows without growing): no second copy, no reallocation.
   std::string data;
-  // One allocation for a regular file of known size instead of repeated growth.
-  if (struct stat info; ::fstat(impl_->fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-    data.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(impl_->fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(std::string(std::strerror(errno)));
-    if (n == 0) return data;
-    data.append(buffer, static_cast<std::size_t>(n));
+  const std::size_t limit = data.max_size() - 1;
+  std::size_t chunk = std::size_t{1} << 16;
+  if (struct stat info; ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    chunk = static_cast<std::size_t>(info.st_size) < limit
+                ? static_cast<std::size_t>(info.st_size) + 1
+                : limit;
+  int error = 0;
+  bool atEnd = false;
+  while (!atEnd) {
+    const std::size_t used = data.size();
+    if (used >= limit) return std::unexpected(std::string(std::strerror(EFBIG)));
+    chunk = std::min(chunk, limit - used);
+    try {
+      data.resize_and_overwrite(used + chunk, [&](char* p, std::size_t n) {
+        std::size_t filled = used;
+        while (filled < n) {
+          const ssize_t got = ::read(fd, p + filled, n - filled);
+          if (got < 0 && errno == EINTR) continue;
+          if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            atEnd = true;
+            break;
+          }
+          filled += static_cast<std::size_t>(got);
+        }
+        return filled;
+      });
+    } catch (const std::bad_alloc&) {
+      return std::unexpected(std::string(std::strerror(ENOMEM)));
+    }
+    if (error) return std::unexpected(std::string(std::strerror(error)));
+    chunk = std::max(chunk, data.size());  // the file grew: double
   }
+  return data;
 }
 
 void ReadOnlyFile::Close() {

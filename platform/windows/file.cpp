@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/windows/win32.h"
 
@@ -35,16 +36,49 @@ std::expected<ReadOnlyFile, std::string> ReadOnlyFile::Open(const std::string& n
 
 std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
   if (!impl_ || !impl_->file) return std::unexpected(win32::SystemMessage(ERROR_INVALID_HANDLE));
+  const HANDLE file = impl_->file.get();
+  // Read straight into the text's own storage, sized for a disk file up front (one byte more,
+  // so that the end shows without growing): no second copy, no reallocation.
   std::string data;
-  char buffer[1 << 16];
-  for (;;) {
-    DWORD count = 0;
-    if (!::ReadFile(impl_->file.get(), buffer, sizeof buffer, &count, nullptr)) {
-      return std::unexpected(win32::SystemMessage(::GetLastError()));
+  const std::size_t limit = data.max_size() - 1;
+  std::size_t chunk = std::size_t{1} << 16;
+  if (LARGE_INTEGER size;
+      ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileSizeEx(file, &size) && size.QuadPart > 0)
+    chunk = static_cast<unsigned long long>(size.QuadPart) < limit
+                ? static_cast<std::size_t>(size.QuadPart) + 1
+                : limit;
+  DWORD error = 0;
+  bool atEnd = false;
+  while (!atEnd) {
+    const std::size_t used = data.size();
+    if (used >= limit) return std::unexpected(win32::SystemMessage(ERROR_FILE_TOO_LARGE));
+    chunk = std::min(chunk, limit - used);
+    try {
+      data.resize_and_overwrite(used + chunk, [&](char* p, std::size_t n) {
+        std::size_t filled = used;
+        while (filled < n) {
+          DWORD got = 0;
+          const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n - filled, 1u << 30));
+          if (!::ReadFile(file, p + filled, want, &got, nullptr)) {
+            error = ::GetLastError();
+            atEnd = true;
+            break;
+          }
+          if (got == 0) {
+            atEnd = true;
+            break;
+          }
+          filled += got;
+        }
+        return filled;
+      });
+    } catch (const std::bad_alloc&) {
+      return std::unexpected(win32::SystemMessage(ERROR_NOT_ENOUGH_MEMORY));
     }
-    if (count == 0) return data;
-    data.append(buffer, count);
+    if (error) return std::unexpected(win32::SystemMessage(error));
+    chunk = std::max(chunk, data.size());  // the file grew: double
   }
+  return data;
 }
 
 void ReadOnlyFile::Close() {

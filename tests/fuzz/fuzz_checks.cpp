@@ -196,7 +196,7 @@ Result CheckAgainstReferenceScan(std::string_view bytes,
   const std::vector<game::TagPair> tags = game::FindTagPairs(bytes);
   if (!SameTags(tags, ReferenceTagPairs(bytes)))
     return std::unexpected("tag pairs differ from the model");
-  const std::string prepared = game::PrepareMoveText(bytes);
+  const std::string prepared = game::PrepareMoveText(std::string(bytes));
   if (prepared != ReferencePrepare(bytes))
     return std::unexpected("prepared move text differs from the model");
   const game::MoveTextScan scan = game::ScanMoveText(prepared);
@@ -237,7 +237,7 @@ Result CheckAgainstReferenceScan(std::string_view bytes,
 }  // namespace
 
 Result CheckGameFile(std::string_view bytes) {
-  auto record = game::ReadGame(bytes);
+  auto record = game::ReadGame(std::string(bytes));
   if (!record && !record.error().starts_with("chess: pgn "))
     return std::unexpected("unexpected error text: " + record.error());
   if (record)
