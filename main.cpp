@@ -1,8 +1,9 @@
-// The run driver: banner, engine handshake, game check, report, clean-up.
+// The run driver: banner, engine start, game check, engine handshake, report, clean-up.
 //
 // Every failure ends the run the same way: nothing more on standard output, the armed
 // clean-up steps run (most recently armed first), then the error text alone on standard error,
 // and exit status 2.
+#include <expected>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,30 @@ class Cleanup {
   std::vector<std::function<void()>> steps_;
 };
 
+// The game file read and judged, and for a checkmate the key made from its last moves.
+struct CheckedGame {
+  game::GameRecord record;
+  std::string lastFourMoves;
+  std::string key;
+};
+
+std::expected<CheckedGame, std::string> CheckGame() {
+  auto file = platform::ReadOnlyFile::Open(kGameFile);
+  if (!file) return std::unexpected(std::string("open ") + kGameFile + ": " + file.error());
+  auto text = file->ReadAll();
+  file->Close();
+  if (!text) return std::unexpected(std::string("read ") + kGameFile + ": " + text.error());
+  auto game = game::ReadGame(std::move(*text));
+  if (!game) return std::unexpected(std::move(game.error()));
+
+  CheckedGame checked{std::move(*game), {}, {}};
+  if (checked.record.Method() == game::EndMethod::Checkmate) {
+    checked.lastFourMoves = reveal::LastFourMoves(checked.record.Moves());
+    checked.key = reveal::GetMD5Hash(checked.lastFourMoves);
+  }
+  return checked;
+}
+
 int Run() {
   Cleanup cleanup;
   auto abort = [&](const std::string& error) {
@@ -64,27 +89,21 @@ int Run() {
   auto engine = engine::StartEngine(kEnginePath);
   if (!engine) return abort(engine.error());
   cleanup.Arm([&] { (void)engine::ShutdownEngine(*engine); });
+  // An engine takes far longer to start than a game takes to check, so the game is checked
+  // while the engine starts; what comes of it is reported after the handshake, as if it had
+  // been read then, and a failed handshake is still the error that ends the run.
+  const auto checked = CheckGame();
   if (auto handshake = engine::RunCommands(*engine, engine::HandshakeCommands()); !handshake)
     return abort(handshake.error());
+  if (!checked) return abort(checked.error());
 
-  auto file = platform::ReadOnlyFile::Open(kGameFile);
-  if (!file) return abort(std::string("open ") + kGameFile + ": " + file.error());
-  cleanup.Arm([&] { file->Close(); });
-  auto text = file->ReadAll();
-  if (!text) return abort(std::string("read ") + kGameFile + ": " + text.error());
-  auto game = game::ReadGame(*text);
-  if (!game) return abort(game.error());
-
-  const std::string outcome = game->Outcome();
-  const game::EndMethod method = game->Method();
-  platform::WriteOut("Outcome: " + outcome + "\n");
-  platform::WriteOut("Method: " + game::EndMethodName(method) + "\n");
-  if (method == game::EndMethod::Checkmate) {
-    const std::string lastFourMoves = reveal::LastFourMoves(game->Moves());
-    platform::WriteOut("\nLast 4 Moves: " + lastFourMoves);
-    const std::string key = reveal::GetMD5Hash(lastFourMoves);
-    platform::WriteOut("\nMoves Hash: " + key + "\n");
-    const std::string result = reveal::XOR(key);
+  const game::GameRecord& record = checked->record;
+  platform::WriteOut("Outcome: " + record.Outcome() + "\n");
+  platform::WriteOut("Method: " + game::EndMethodName(record.Method()) + "\n");
+  if (record.Method() == game::EndMethod::Checkmate) {
+    platform::WriteOut("\nLast 4 Moves: " + checked->lastFourMoves);
+    platform::WriteOut("\nMoves Hash: " + checked->key + "\n");
+    const std::string result = reveal::XOR(checked->key);
     platform::WriteOut("Result: " + result + "\n");
   } else {
     platform::WriteOut("Invalid game\n");

@@ -173,4 +173,14 @@ TEST_F(RunTest, EngineThatEndsAtOnce) {
   }
 }
 
+// The game is checked while the engine starts, yet a failed handshake is still what ends the
+// run.
+TEST_F(RunTest, FailedHandshakeOutranksABadGameFile) {
+  UseFakeEngine();
+  RunResult r = Run("FAKE_ENGINE_MODE=deaf");
+  EXPECT_EQ(r.out, kBanner);
+  EXPECT_EQ(r.err.rfind("uci: write ", 0), 0u) << r.err;
+  EXPECT_EQ(r.status, 2);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 //   FAKE_ENGINE_MODE        normal (default): answers "uci" and "isready", ends at "quit"
 //                           silent: answers nothing
 //                           exit: ends at once
+//                           deaf: closes its input, then ends
 //                           flood: answers "uci" with output that never stops and no "uciok"
 //   FAKE_ENGINE_UCI_REPLY   the exact bytes that answer "uci" (default: two id lines, "uciok")
 //   FAKE_ENGINE_READY_REPLY the exact bytes that answer "isready" (default: "readyok" LF)
@@ -77,6 +78,12 @@ int main(int argc, char** argv) {
   const bool drip = std::getenv("FAKE_ENGINE_DRIP") != nullptr;
 
   if (mode == "exit") return 0;
+  // Closed before the end, so that no write can reach it once its output has ended: at the
+  // end the system may release the two pipes in either order.
+  if (mode == "deaf") {
+    fake::CloseInput();
+    return 0;
+  }
   // Whatever goes wrong in a test, no fake outlives it by long.
   fake::EndAfterAMinute();
   if (!detach.empty() && !copy && !fake::Detach()) {

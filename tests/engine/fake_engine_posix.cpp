@@ -46,6 +46,8 @@ std::size_t ReadInput(std::span<char> buffer) {
   }
 }
 
+void CloseInput() { ::close(STDIN_FILENO); }
+
 bool WriteOutput(std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); }
 
 void AppendToFile(const std::string& name, std::string_view bytes) {

@@ -16,6 +16,9 @@ std::string StartRecord(int argc, char** argv);
 // Reads standard input into `buffer`: the count, or 0 at its end or on a failure.
 std::size_t ReadInput(std::span<char> buffer);
 
+// Closes standard input, so that a write to it fails from then on.
+void CloseInput();
+
 // Writes all of `bytes` to standard output; false once a write fails.
 bool WriteOutput(std::string_view bytes);
 

@@ -57,6 +57,8 @@ std::size_t ReadInput(std::span<char> buffer) {
   return count;
 }
 
+void CloseInput() { ::CloseHandle(::GetStdHandle(STD_INPUT_HANDLE)); }
+
 bool WriteOutput(std::string_view bytes) {
   return WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
 }
