@@ -1,0 +1,84 @@
+// Reading a file whole: regular files of every size read exactly, a stream without a size read
+// past any first guess, and the system's message for what cannot be read.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("matelock-file-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 131 + i / 251);
+  return bytes;
+}
+
+TEST_F(FileTest, RegularFilesReadExactly) {
+  for (std::size_t size : {0u, 1u, 4095u, 65536u, 65537u, 1000003u}) {
+    const std::string bytes = Pattern(size);
+    std::ofstream(Path("game"), std::ios::binary) << bytes;
+    auto file = platform::ReadOnlyFile::Open(Path("game"));
+    ASSERT_TRUE(file) << file.error();
+    auto read = file->ReadAll();
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(*read, bytes) << size;
+  }
+}
+
+// A pipe tells no size, so the text grows as it reads.
+TEST_F(FileTest, StreamsReadToTheirEnd) {
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  const std::string bytes = Pattern(300007);
+  std::thread writer([&] {
+    std::ofstream out(Path("fifo"), std::ios::binary);
+    for (std::size_t at = 0; at < bytes.size(); at += 1000)
+      out << bytes.substr(at, 1000) << std::flush;
+  });
+  auto file = platform::ReadOnlyFile::Open(Path("fifo"));
+  ASSERT_TRUE(file) << file.error();
+  auto read = file->ReadAll();
+  writer.join();
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(*read, bytes);
+}
+
+TEST_F(FileTest, FailuresCarryTheSystemMessage) {
+  auto missing = platform::ReadOnlyFile::Open(Path("missing"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "No such file or directory");
+
+  auto directory = platform::ReadOnlyFile::Open(dir_.string());
+  ASSERT_TRUE(directory) << directory.error();
+  auto read = directory->ReadAll();
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error(), "Is a directory");
+
+  directory->Close();
+  read = directory->ReadAll();
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error(), "Bad file descriptor");
+}
+
+}  // namespace
