@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <new>
+#include <utility>
+
+#include "platform/shared/read_whole.h"
 
 namespace platform {
 
@@ -38,43 +40,21 @@ std::expected<ReadOnlyFile, std::string> ReadOnlyFile::Open(const std::string& n
 std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
   if (!impl_ || impl_->fd < 0) return std::unexpected(std::string(std::strerror(EBADF)));
   const int fd = impl_->fd;
-  // Read straight into the text's own storage, sized for a regular file up front (one byte
-  // more, so that the end shows without growing): no second copy, no reallocation.
-  std::string data;
-  const std::size_t limit = data.max_size() - 1;
-  std::size_t chunk = std::size_t{1} << 16;
+  std::uint64_t size = 0;
   if (struct stat info; ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-    chunk = static_cast<std::size_t>(info.st_size) < limit
-                ? static_cast<std::size_t>(info.st_size) + 1
-                : limit;
-  int error = 0;
-  bool atEnd = false;
-  while (!atEnd) {
-    const std::size_t used = data.size();
-    if (used >= limit) return std::unexpected(std::string(std::strerror(EFBIG)));
-    chunk = std::min(chunk, limit - used);
-    try {
-      data.resize_and_overwrite(used + chunk, [&](char* p, std::size_t n) {
-        std::size_t filled = used;
-        while (filled < n) {
-          const ssize_t got = ::read(fd, p + filled, n - filled);
-          if (got < 0 && errno == EINTR) continue;
-          if (got <= 0) {
-            error = got < 0 ? errno : 0;
-            atEnd = true;
-            break;
-          }
-          filled += static_cast<std::size_t>(got);
+    size = static_cast<std::uint64_t>(info.st_size);
+  auto text = shared::ReadWhole(
+      size,
+      [fd](char* p, std::size_t n) -> std::expected<std::size_t, int> {
+        for (;;) {
+          const ssize_t got = ::read(fd, p, n);
+          if (got >= 0) return static_cast<std::size_t>(got);
+          if (errno != EINTR) return std::unexpected(errno);
         }
-        return filled;
-      });
-    } catch (const std::bad_alloc&) {
-      return std::unexpected(std::string(std::strerror(ENOMEM)));
-    }
-    if (error) return std::unexpected(std::string(std::strerror(error)));
-    chunk = std::max(chunk, data.size());  // the file grew: double
-  }
-  return data;
+      },
+      EFBIG, ENOMEM);
+  if (!text) return std::unexpected(std::string(std::strerror(text.error())));
+  return std::move(*text);
 }
 
 void ReadOnlyFile::Close() {

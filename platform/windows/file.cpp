@@ -1,8 +1,10 @@
 #include "platform/file.h"
 
 #include <algorithm>
-#include <new>
+#include <cstdint>
+#include <utility>
 
+#include "platform/shared/read_whole.h"
 #include "platform/windows/win32.h"
 
 namespace platform {
@@ -37,48 +39,21 @@ std::expected<ReadOnlyFile, std::string> ReadOnlyFile::Open(const std::string& n
 std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
   if (!impl_ || !impl_->file) return std::unexpected(win32::SystemMessage(ERROR_INVALID_HANDLE));
   const HANDLE file = impl_->file.get();
-  // Read straight into the text's own storage, sized for a disk file up front (one byte more,
-  // so that the end shows without growing): no second copy, no reallocation.
-  std::string data;
-  const std::size_t limit = data.max_size() - 1;
-  std::size_t chunk = std::size_t{1} << 16;
-  if (LARGE_INTEGER size;
-      ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileSizeEx(file, &size) && size.QuadPart > 0)
-    chunk = static_cast<unsigned long long>(size.QuadPart) < limit
-                ? static_cast<std::size_t>(size.QuadPart) + 1
-                : limit;
-  DWORD error = 0;
-  bool atEnd = false;
-  while (!atEnd) {
-    const std::size_t used = data.size();
-    if (used >= limit) return std::unexpected(win32::SystemMessage(ERROR_FILE_TOO_LARGE));
-    chunk = std::min(chunk, limit - used);
-    try {
-      data.resize_and_overwrite(used + chunk, [&](char* p, std::size_t n) {
-        std::size_t filled = used;
-        while (filled < n) {
-          DWORD got = 0;
-          const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n - filled, 1u << 30));
-          if (!::ReadFile(file, p + filled, want, &got, nullptr)) {
-            error = ::GetLastError();
-            atEnd = true;
-            break;
-          }
-          if (got == 0) {
-            atEnd = true;
-            break;
-          }
-          filled += got;
-        }
-        return filled;
-      });
-    } catch (const std::bad_alloc&) {
-      return std::unexpected(win32::SystemMessage(ERROR_NOT_ENOUGH_MEMORY));
-    }
-    if (error) return std::unexpected(win32::SystemMessage(error));
-    chunk = std::max(chunk, data.size());  // the file grew: double
-  }
-  return data;
+  std::uint64_t size = 0;
+  if (LARGE_INTEGER info;
+      ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileSizeEx(file, &info) && info.QuadPart > 0)
+    size = static_cast<std::uint64_t>(info.QuadPart);
+  auto text = shared::ReadWhole(
+      size,
+      [file](char* p, std::size_t n) -> std::expected<std::size_t, DWORD> {
+        DWORD got = 0;
+        const auto want = static_cast<DWORD>(std::min<std::size_t>(n, std::size_t{1} << 30));
+        if (!::ReadFile(file, p, want, &got, nullptr)) return std::unexpected(::GetLastError());
+        return got;
+      },
+      static_cast<DWORD>(ERROR_FILE_TOO_LARGE), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  if (!text) return std::unexpected(win32::SystemMessage(text.error()));
+  return std::move(*text);
 }
 
 void ReadOnlyFile::Close() {
