@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -11,6 +12,26 @@
 #include "platform/shared/read_whole.h"
 
 namespace platform {
+
+namespace {
+
+// Takes the pages of a large buffer from the system in one call rather than one page fault at a
+// time while the read fills them: on some virtual machines a fault costs several microseconds.
+// A system without the call (before Linux 5.14) faults them in as before.
+void PrepareToFill(char* p, std::size_t n) {
+  constexpr std::size_t kWorthIt = std::size_t{1} << 18;
+  if (n < kWorthIt) return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
+  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(p) + n) / page * page;
+#ifdef MADV_POPULATE_WRITE
+  if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)first, (void)last;
+#endif
+}
+
+}  // namespace
 
 struct ReadOnlyFile::Impl {
   int fd = -1;
@@ -46,6 +67,7 @@ std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
   auto text = shared::ReadWhole(
       size,
       [fd](char* p, std::size_t n) -> std::expected<std::size_t, int> {
+        PrepareToFill(p, n);
         for (;;) {
           const ssize_t got = ::read(fd, p, n);
           if (got >= 0) return static_cast<std::size_t>(got);
