@@ -108,7 +108,8 @@ void BM_VisitMoveText(benchmark::State& state) {
 }
 BENCHMARK(BM_VisitMoveText)->Unit(benchmark::kMicrosecond);
 
-// ReadSan on the SAN of every legal move of a busy position, with and without a check mark.
+// ReadSan on the SAN of every legal move of a busy position, with and without a check mark; each
+// reading generates the legal moves to its target square.
 void BM_ReadSan(benchmark::State& state) {
   const chess::Position pos = *chess::Position::FromFen(
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");

@@ -31,31 +31,41 @@ Move* AddPawnMoves(Move* out, Bitboard targets, int delta) {
   return out;
 }
 
+// The squares that moves may end on, and where a piece of each kind must stand to reach one: all
+// squares for the whole list, or a reader's one target square, so that pieces which cannot reach
+// it are not looked at.
+struct Reach {
+  Bitboard squares, knights, diagonal, straight;
+
+  static constexpr Reach All() { return {~Bitboard{0}, ~Bitboard{0}, ~Bitboard{0}, ~Bitboard{0}}; }
+  static Reach To(Square s, Bitboard occupied) {
+    return {SquareBB(s), KnightAttacks(s), BishopAttacks(s, occupied), RookAttacks(s, occupied)};
+  }
+};
+
+// The moves that end on `reach.squares`, in the same order whatever those squares are.
 // Legal = true: the side to move has exactly one king; pins, checks and attacked squares are
 // taken into account and only legal moves come out.
 // Legal = false: pseudo-legal moves without castling, for the rare sides with no king or with
 // several kings; the caller filters them.
 template <Color Us, bool Legal>
-Move* Generate(const Position& pos, Move* out) {
+Move* Generate(const Position& pos, Move* out, const Reach& reach) {
   constexpr Color Them = ~Us;
   constexpr int up = Us == Color::White ? 8 : -8;
   const Bitboard us = pos.Pieces(Us), them = pos.Pieces(Them), occupied = us | them;
-  Bitboard target = ~us;
+  Bitboard target = ~us & reach.squares;
   Bitboard pinned = 0;
   Square king = Square::None;
   // Without our king on the board, so that it cannot step back along a checking ray.
   Bitboard kingless = 0;
-  Bitboard kingSafe = 0;  // the squares next to the king that no enemy piece attacks
 
   if constexpr (Legal) {
     king = Lsb(pos.Pieces(Us, PieceType::King));
     kingless = occupied ^ SquareBB(king);
     // Square by square: the king has few squares to go to, fewer than the enemy has pieces.
-    for (Bitboard b = KingAttacks(king) & ~us; b;) {
+    for (Bitboard b = KingAttacks(king) & target; b;) {
       const Square to = PopLsb(b);
-      if (pos.AttackersTo(to, Them, kingless)) continue;
-      kingSafe |= SquareBB(to);
-      *out++ = Move::Make(king, to);
+      if (!pos.AttackersTo(to, Them, kingless)) *out++ = Move::Make(king, to);
     }
     const Bitboard checkers = pos.Checkers();
     if (MoreThanOne(checkers)) return out;
@@ -80,16 +90,16 @@ Move* Generate(const Position& pos, Move* out) {
     return pinned & SquareBB(from) ? Line(king, from) : ~Bitboard{0};
   };
 
-  for (Bitboard b = pos.Pieces(Us, PieceType::Knight) & ~pinned; b;) {
+  for (Bitboard b = pos.Pieces(Us, PieceType::Knight) & ~pinned & reach.knights; b;) {
     Square from = PopLsb(b);
     out = AddMoves(out, from, KnightAttacks(from) & target);
   }
   const Bitboard queens = pos.Pieces(Us, PieceType::Queen);
-  for (Bitboard b = pos.Pieces(Us, PieceType::Bishop) | queens; b;) {
+  for (Bitboard b = (pos.Pieces(Us, PieceType::Bishop) | queens) & reach.diagonal; b;) {
     Square from = PopLsb(b);
     out = AddMoves(out, from, BishopAttacks(from, occupied) & target & along(from));
   }
-  for (Bitboard b = pos.Pieces(Us, PieceType::Rook) | queens; b;) {
+  for (Bitboard b = (pos.Pieces(Us, PieceType::Rook) | queens) & reach.straight; b;) {
     Square from = PopLsb(b);
     out = AddMoves(out, from, RookAttacks(from, occupied) & target & along(from));
   }
@@ -118,7 +128,7 @@ Move* Generate(const Position& pos, Move* out) {
   }
 
   const Square ep = pos.EnPassant();
-  if (ep != Square::None && RankOf(ep) == RelativeRank(Us, Rank::R6) &&
+  if (ep != Square::None && (reach.squares & SquareBB(ep)) && RankOf(ep) == RelativeRank(Us, Rank::R6) &&
       pos.PieceOn(ep) == Piece::None) {
     const Square victim = SquareAt(Index(ep) - up);
     if (pos.PieceOn(victim) == MakePiece(Them, PieceType::Pawn)) {
@@ -144,14 +154,15 @@ Move* Generate(const Position& pos, Move* out) {
     constexpr Piece rook = MakePiece(Us, PieceType::Rook);
     auto sq = [](File f) { return SquareBB(MakeSquare(f, rank)); };
     auto safe = [&](File f) { return !pos.AttackersTo(MakeSquare(f, rank), Them, kingless); };
-    // The F and D squares, empty and next to the king on its home, were tested above.
     if (king == home && !pos.InCheck()) {
-      if ((pos.CastleRights() & shortRight) && pos.PieceOn(MakeSquare(File::H, rank)) == rook &&
-          !(occupied & (sq(File::F) | sq(File::G))) && (kingSafe & sq(File::F)) && safe(File::G))
+      if ((reach.squares & sq(File::G)) && (pos.CastleRights() & shortRight) &&
+          pos.PieceOn(MakeSquare(File::H, rank)) == rook &&
+          !(occupied & (sq(File::F) | sq(File::G))) && safe(File::F) && safe(File::G))
         *out++ = Move::Make(home, MakeSquare(File::G, rank), MoveKind::Castling);
-      if ((pos.CastleRights() & longRight) && pos.PieceOn(MakeSquare(File::A, rank)) == rook &&
-          !(occupied & (sq(File::B) | sq(File::C) | sq(File::D))) && safe(File::C) &&
-          (kingSafe & sq(File::D)))
+      if ((reach.squares & sq(File::C)) && (pos.CastleRights() & longRight) &&
+          pos.PieceOn(MakeSquare(File::A, rank)) == rook &&
+          !(occupied & (sq(File::B) | sq(File::C) | sq(File::D))) && safe(File::D) &&
+          safe(File::C))
         *out++ = Move::Make(home, MakeSquare(File::C, rank), MoveKind::Castling);
     }
   }
@@ -159,10 +170,10 @@ Move* Generate(const Position& pos, Move* out) {
 }
 
 // No king or several kings: pseudo-legal moves, less those that leave a king of ours attacked.
-Move* GenerateUnusual(const Position& pos, Move* out) {
+Move* GenerateUnusual(const Position& pos, Move* out, const Reach& reach) {
   const Color us = pos.SideToMove();
-  Move* end = us == Color::White ? Generate<Color::White, false>(pos, out)
-                                 : Generate<Color::Black, false>(pos, out);
+  Move* end = us == Color::White ? Generate<Color::White, false>(pos, out, reach)
+                                 : Generate<Color::Black, false>(pos, out, reach);
   if (!pos.Pieces(us, PieceType::King)) return end;
   Move* kept = out;
   for (Move* m = out; m != end; ++m) {
@@ -175,17 +186,25 @@ Move* GenerateUnusual(const Position& pos, Move* out) {
   return kept;
 }
 
-}  // namespace
-
-void GenerateLegalMoves(const Position& pos, MoveList& list) {
+void GenerateInto(const Position& pos, MoveList& list, const Reach& reach) {
   const Bitboard kings = pos.Pieces(pos.SideToMove(), PieceType::King);
   Move* out = list.begin();
   if (kings && !MoreThanOne(kings))
-    out = pos.SideToMove() == Color::White ? Generate<Color::White, true>(pos, out)
-                                           : Generate<Color::Black, true>(pos, out);
+    out = pos.SideToMove() == Color::White ? Generate<Color::White, true>(pos, out, reach)
+                                           : Generate<Color::Black, true>(pos, out, reach);
   else
-    out = GenerateUnusual(pos, out);
+    out = GenerateUnusual(pos, out, reach);
   list.SetEnd(out);
+}
+
+}  // namespace
+
+void GenerateLegalMoves(const Position& pos, MoveList& list) {
+  GenerateInto(pos, list, Reach::All());
+}
+
+void GenerateLegalMovesTo(const Position& pos, Square to, MoveList& list) {
+  GenerateInto(pos, list, Reach::To(to, pos.Pieces()));
 }
 
 bool HasLegalMove(const Position& pos) {

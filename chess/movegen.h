@@ -31,6 +31,10 @@ class MoveList {
 // The legal moves of the position. Promotions come once per piece: queen, rook, bishop, knight.
 void GenerateLegalMoves(const Position& pos, MoveList& list);
 
+// The legal moves that end on `to`, in the order GenerateLegalMoves lists them: all a reader
+// needs to find a move it knows the target of, and to tell whether that move's SAN needs an origin.
+void GenerateLegalMovesTo(const Position& pos, Square to, MoveList& list);
+
 // Whether the side to move has any legal move.
 bool HasLegalMove(const Position& pos);
 

@@ -106,18 +106,18 @@ bool Names(const SanParts& t, const chess::Position& pos, chess::Move m,
 }  // namespace
 
 std::optional<chess::Move> ReadSan(std::string_view token, const chess::Position& pos,
-                                   const chess::MoveList& legal) {
+                                   chess::MoveList& legal) {
   const std::optional<SanParts> t = ParseSan(token);
   if (!t) return std::nullopt;
-  // A move's SAN holds its target square (castling apart), so other moves cannot match.
-  if (t->IsCastling()) {
-    for (chess::Move m : legal)
-      if (m.Kind() == chess::MoveKind::Castling && Names(*t, pos, m, legal)) return m;
-  } else {
-    for (chess::Move m : legal)
-      if (m.To() == t->target && m.Kind() != chess::MoveKind::Castling && Names(*t, pos, m, legal))
-        return m;
-  }
+  // A move's SAN holds its target square, so moves to other squares cannot match.
+  const chess::Square target =
+      t->IsCastling()
+          ? chess::MakeSquare(t->castling, chess::RelativeRank(pos.SideToMove(), chess::Rank::R1))
+          : t->target;
+  chess::GenerateLegalMovesTo(pos, target, legal);
+  const bool castling = t->IsCastling();
+  for (chess::Move m : legal)
+    if ((m.Kind() == chess::MoveKind::Castling) == castling && Names(*t, pos, m, legal)) return m;
   return std::nullopt;
 }
 

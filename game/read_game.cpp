@@ -18,12 +18,11 @@ bool IsFenKey(std::string_view key) {
   return key.size() == 3 && lower(key[0]) == 'f' && lower(key[1]) == 'e' && lower(key[2]) == 'n';
 }
 
-// Replays each move token as the scan meets it, so no token outlives its move.
+// Replays each move token as the scan meets it, so no token outlives its move. Only the moves
+// to a token's target square are generated; the status is judged after the last move.
 class Replay final : public MoveTextVisitor {
  public:
-  explicit Replay(GameRecord& record) : record_(record) {
-    chess::GenerateLegalMoves(record_.CurrentPosition(), legal_);
-  }
+  explicit Replay(GameRecord& record) : record_(record) {}
 
   bool Move(std::string_view token) override {
     FlushComments();
@@ -31,13 +30,16 @@ class Replay final : public MoveTextVisitor {
     const chess::Position& pos = record_.CurrentPosition();
     auto moveNumber = [&pos] { return std::to_string(pos.FullMoveNumber()); };
     std::optional<chess::Move> move = ReadSan(token, pos, legal_);
-    if (!move) move = ReadUci(token);
+    if (!move) {
+      move = ReadUci(token);
+      if (move) chess::GenerateLegalMovesTo(pos, move->To(), legal_);
+    }
     if (!move) {
       error_ = "chess: pgn decode error chess: failed to decode notation text \"" +
                std::string(token) + "\" for position " + pos.Fen() + " on move " + moveNumber();
       return false;
     }
-    if (auto applied = ApplyMove(record_, *move, legal_); !applied) {
+    if (auto applied = AppendMove(record_, *move, legal_); !applied) {
       error_ = "chess: pgn invalid move error " + applied.error() + " on move " + moveNumber();
       return false;
     }
@@ -92,6 +94,7 @@ std::expected<GameRecord, std::string> ReadGame(std::string text) {
   const std::string_view result = VisitMoveText(moveText, replay);
   if (replay.Error()) return std::unexpected(*replay.Error());
   replay.FlushComments();
+  if (!record.Moves().empty()) EvaluateStatus(record);
 
   record.SetOutcome(std::string(result));
   // The reader's suppression ends with the reading.

@@ -95,31 +95,26 @@ void EvaluateStatus(GameRecord& record) {
   record.Evaluate(chess::HasLegalMove(record.CurrentPosition()));
 }
 
-std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candidate,
-                                           chess::MoveList& legal) {
+std::expected<void, std::string> AppendMove(GameRecord& record, chess::Move candidate,
+                                            const chess::MoveList& legal) {
   // Equal from-square, to-square and promotion piece is equal MoveText.
-  const chess::Move* found = nullptr;
-  for (const chess::Move& m : legal) {
+  for (const chess::Move m : legal) {
     if (m.From() == candidate.From() && m.To() == candidate.To() &&
         m.Promotion() == candidate.Promotion()) {
-      found = &m;
-      break;
+      record.moves_.push_back(m);
+      record.current_.Play(m);
+      return {};
     }
   }
-  if (!found) return std::unexpected("chess: invalid move " + MoveText(candidate));
-
-  const chess::Move move = *found;
-  record.moves_.push_back(move);
-  record.current_.Play(move);
-  chess::GenerateLegalMoves(record.current_, legal);
-  record.Evaluate(!legal.empty());
-  return {};
+  return std::unexpected("chess: invalid move " + MoveText(candidate));
 }
 
 std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candidate) {
   chess::MoveList legal;
-  chess::GenerateLegalMoves(record.CurrentPosition(), legal);
-  return ApplyMove(record, candidate, legal);
+  chess::GenerateLegalMovesTo(record.CurrentPosition(), candidate.To(), legal);
+  auto appended = AppendMove(record, candidate, legal);
+  if (appended) EvaluateStatus(record);
+  return appended;
 }
 
 }  // namespace game

@@ -63,7 +63,8 @@ class GameRecord {
   void Reserve(std::size_t moves);
 
  private:
-  friend std::expected<void, std::string> ApplyMove(GameRecord&, chess::Move, chess::MoveList&);
+  friend std::expected<void, std::string> AppendMove(GameRecord&, chess::Move,
+                                                     const chess::MoveList&);
   friend void EvaluateStatus(GameRecord&);
 
   // EvaluateStatus, told whether the side to move has a legal move.
@@ -87,10 +88,12 @@ class GameRecord {
 // the status is evaluated. Fails with "chess: invalid move <MoveText>", the record unchanged.
 [[nodiscard]] std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candidate);
 
-// ApplyMove for a caller that holds the legal moves of the current position in `legal`; on
-// success `legal` holds those of the new current position, on failure it is unchanged.
-[[nodiscard]] std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candidate,
-                                                         chess::MoveList& legal);
+// ApplyMove without the status evaluation, for a reader that plays a whole game and evaluates
+// once after its last move: while draws are suppressed that comes to the same, as only the last
+// position of a game can lack a legal move. `legal` holds the legal moves of the current
+// position, or at least all of them that end on the candidate's to-square.
+[[nodiscard]] std::expected<void, std::string> AppendMove(GameRecord& record, chess::Move candidate,
+                                                          const chess::MoveList& legal);
 
 // Sets the outcome text and end method from the current position: checkmate and stalemate
 // always; then, only while the outcome is "*" and draws are not suppressed, fivefold

@@ -45,6 +45,30 @@ TEST_P(PerftTest, MatchesReferenceCounts) {
     EXPECT_EQ(chess::Perft(*pos, static_cast<int>(d)), c.nodes[d - 1]) << c.name << " depth " << d;
 }
 
+// The moves to one square are the full list's moves to it, in the same order: a reader takes
+// the first that fits, so the order decides which move an ambiguous token names.
+TEST_P(PerftTest, MovesToASquareAreTheFullListFiltered) {
+  auto start = chess::Position::FromFen(GetParam().fen);
+  ASSERT_TRUE(start) << start.error();
+  chess::MoveList first;
+  chess::GenerateLegalMoves(*start, first);
+  std::vector<chess::Position> positions{*start};
+  for (chess::Move m : first) positions.push_back(start->After(m));
+  for (const chess::Position& pos : positions) {
+    chess::MoveList all, to;
+    chess::GenerateLegalMoves(pos, all);
+    for (int s = 0; s < 64; ++s) {
+      const chess::Square square = chess::SquareAt(s);
+      chess::GenerateLegalMovesTo(pos, square, to);
+      std::vector<chess::Move> expected;
+      for (chess::Move m : all)
+        if (m.To() == square) expected.push_back(m);
+      EXPECT_EQ(std::vector<chess::Move>(to.begin(), to.end()), expected)
+          << pos.Fen() << " to " << chess::SquareName(square);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Reference, PerftTest, testing::ValuesIn(LoadCases()),
                          [](const testing::TestParamInfo<PerftCase>& row) {
                            std::string name = row.param.name;

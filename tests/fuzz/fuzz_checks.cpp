@@ -96,6 +96,15 @@ Result CheckPosition(const chess::Position& pos) {
   if (texts != expected)
     return Broken("legal moves [" + Joined(texts) + "], reference [" + Joined(expected) + "]", pos);
   if (chess::HasLegalMove(pos) == legal.empty()) return Broken("HasLegalMove disagrees", pos);
+  for (int s = 0; s < 64; ++s) {
+    chess::MoveList to;
+    chess::GenerateLegalMovesTo(pos, chess::SquareAt(s), to);
+    const chess::Move* next = to.begin();
+    for (chess::Move m : legal)
+      if (chess::Index(m.To()) == s && (next == to.end() || *next++ != m))
+        return Broken("the moves to one square are not the full list's, in order", pos);
+    if (next != to.end()) return Broken("a move to one square is missing from the full list", pos);
+  }
 
   const std::array<int, 2> before = PieceCounts(pos);
   const int mover = chess::Index(pos.SideToMove());
@@ -118,7 +127,8 @@ Result CheckPosition(const chess::Position& pos) {
     if (i % step == 0) {
       const std::string san = chess::SanText(pos, m, legal);
       for (const std::string& written : {san, san + "+", san + "#"}) {
-        const auto read = game::ReadSan(written, pos, legal);
+        chess::MoveList toTarget;
+        const auto read = game::ReadSan(written, pos, toTarget);
         if (!read || *read != m)
           return Broken("SAN " + written + " of " + text + " reads as " +
                             (read ? game::MoveText(*read) : std::string("nothing")),

@@ -13,7 +13,6 @@ std::string Read(const std::string& fen, const std::string& token) {
   auto pos = chess::Position::FromFen(fen);
   EXPECT_TRUE(pos) << fen;
   chess::MoveList legal;
-  chess::GenerateLegalMoves(*pos, legal);
   const std::optional<chess::Move> move = game::ReadSan(token, *pos, legal);
   return move ? game::MoveText(*move) : "-";
 }
@@ -77,6 +76,11 @@ TEST(ReadSanTest, PromotionAndCastlingMustMatch) {
   EXPECT_EQ(Read(promote, "Kg1"), "-");
   EXPECT_EQ(Read(promote, "e9"), "-");
   EXPECT_EQ(Read(promote, "Ra0"), "-");
+  // Black castles on its own back rank.
+  const std::string black = "r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1";
+  EXPECT_EQ(Read(black, "O-O"), "e8g8");
+  EXPECT_EQ(Read(black, "O-O-O"), "e8c8");
+  EXPECT_EQ(Read(black, "Kf8"), "e8f8");
 }
 
 }  // namespace
