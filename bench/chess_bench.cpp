@@ -19,6 +19,20 @@ void BM_GenerateLegalMoves(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateLegalMoves);
 
+// A reader's generation: the moves to one square, for each of the 64 in turn.
+void BM_GenerateLegalMovesTo(benchmark::State& state) {
+  const chess::Position pos = *chess::Position::FromFen(kKiwipete);
+  chess::MoveList list;
+  for (auto _ : state) {
+    for (int s = 0; s < 64; ++s) {
+      chess::GenerateLegalMovesTo(pos, chess::SquareAt(s), list);
+      benchmark::DoNotOptimize(list.size());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 64);
+}
+BENCHMARK(BM_GenerateLegalMovesTo);
+
 void BM_MakeMove(benchmark::State& state) {
   const chess::Position pos = *chess::Position::FromFen(kKiwipete);
   chess::MoveList list;

@@ -128,8 +128,8 @@ Move* Generate(const Position& pos, Move* out, const Reach& reach) {
   }
 
   const Square ep = pos.EnPassant();
-  if (ep != Square::None && (reach.squares & SquareBB(ep)) && RankOf(ep) == RelativeRank(Us, Rank::R6) &&
-      pos.PieceOn(ep) == Piece::None) {
+  if (ep != Square::None && (reach.squares & SquareBB(ep)) &&
+      RankOf(ep) == RelativeRank(Us, Rank::R6) && pos.PieceOn(ep) == Piece::None) {
     const Square victim = SquareAt(Index(ep) - up);
     if (pos.PieceOn(victim) == MakePiece(Them, PieceType::Pawn)) {
       for (Bitboard b = PawnAttacks(Them, ep) & pawns; b;) {
@@ -161,8 +161,7 @@ Move* Generate(const Position& pos, Move* out, const Reach& reach) {
         *out++ = Move::Make(home, MakeSquare(File::G, rank), MoveKind::Castling);
       if ((reach.squares & sq(File::C)) && (pos.CastleRights() & longRight) &&
           pos.PieceOn(MakeSquare(File::A, rank)) == rook &&
-          !(occupied & (sq(File::B) | sq(File::C) | sq(File::D))) && safe(File::D) &&
-          safe(File::C))
+          !(occupied & (sq(File::B) | sq(File::C) | sq(File::D))) && safe(File::D) && safe(File::C))
         *out++ = Move::Make(home, MakeSquare(File::C, rank), MoveKind::Castling);
     }
   }
