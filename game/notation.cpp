@@ -110,12 +110,12 @@ std::optional<chess::Move> ReadSan(std::string_view token, const chess::Position
   const std::optional<SanParts> t = ParseSan(token);
   if (!t) return std::nullopt;
   // A move's SAN holds its target square, so moves to other squares cannot match.
+  const bool castling = t->IsCastling();
   const chess::Square target =
-      t->IsCastling()
+      castling
           ? chess::MakeSquare(t->castling, chess::RelativeRank(pos.SideToMove(), chess::Rank::R1))
           : t->target;
   chess::GenerateLegalMovesTo(pos, target, legal);
-  const bool castling = t->IsCastling();
   for (chess::Move m : legal)
     if ((m.Kind() == chess::MoveKind::Castling) == castling && Names(*t, pos, m, legal)) return m;
   return std::nullopt;
