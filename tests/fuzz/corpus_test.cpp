@@ -35,6 +35,7 @@ TEST(FuzzCorpusTest, EveryFileKeepsTheInvariants) {
   } targets[] = {
       {"read_game", fuzz::CheckGameFile},
       {"fen", fuzz::CheckFenAndMoves},
+      {"decipher", fuzz::CheckDecipher},
   };
   for (const Target& target : targets) {
     const std::vector<std::filesystem::path> files = CorpusFiles(target.name);

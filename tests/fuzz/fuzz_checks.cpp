@@ -13,6 +13,10 @@
 #include "game/read_game.h"
 #include "game/record.h"
 #include "game/scan.h"
+#include "reveal/decipher.h"
+#include "reveal/hex.h"
+#include "reveal/seal.h"
+#include "tests/fuzz/reference_decipher.h"
 #include "tests/fuzz/reference_moves.h"
 #include "tests/fuzz/reference_read.h"
 #include "tests/fuzz/reference_scan.h"
@@ -244,6 +248,30 @@ Result CheckAgainstReferenceScan(std::string_view bytes,
   return {};
 }
 
+// Bytes shown on one readable line: printable ASCII as it is, anything else as \xNN.
+std::string Escaped(std::string_view bytes) {
+  std::string shown = "\"";
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte <= 0x7E && c != '\\' && c != '"') {
+      shown += c;
+    } else {
+      shown += "\\x";
+      reveal::AppendHex(shown, byte);
+    }
+  }
+  return shown + "\"";
+}
+
+std::string Shown(const std::expected<std::string, std::string>& result) {
+  return result ? Escaped(*result) : "error " + Escaped(result.error());
+}
+
+Result Differs(const std::string& what, const std::expected<std::string, std::string>& got,
+               const std::expected<std::string, std::string>& want) {
+  return std::unexpected(what + " " + Shown(got) + ", reference " + Shown(want));
+}
+
 }  // namespace
 
 Result CheckGameFile(std::string_view bytes) {
@@ -279,6 +307,43 @@ Result CheckFenAndMoves(std::string_view bytes) {
     choices.remove_prefix(1);
     pos = pos.After(legal[choice % legal.size()]);
   }
+}
+
+Result CheckDecipher(std::string_view bytes) {
+  const std::size_t split = std::min(bytes.find('\0'), bytes.size());
+  const std::string_view flagHex = bytes.substr(0, split);
+  const std::string_view key = bytes.substr(std::min(split + 1, bytes.size()));
+
+  const auto decoded = reveal::DecodeHex(flagHex);
+  const auto modelDecoded = ReferenceDecodeHex(flagHex);
+  if (decoded != modelDecoded) return Differs("decoded", decoded, modelDecoded);
+
+  const auto deciphered = reveal::Decipher(flagHex, key);
+  std::expected<std::string, std::string> modelDeciphered;
+  if (!modelDecoded) {
+    modelDeciphered = std::unexpected(modelDecoded.error());
+  } else if (!key.empty()) {
+    modelDeciphered = ReferenceDecipher(*modelDecoded, key);
+  }
+  if (deciphered != modelDeciphered) return Differs("deciphered", deciphered, modelDeciphered);
+
+  if (deciphered && !key.empty()) {
+    std::string lowerFlag(flagHex);
+    for (char& c : lowerFlag)
+      if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+    const auto resealed = reveal::SealMessage(key, *deciphered);
+    if (resealed != lowerFlag) return Differs("resealed", resealed, lowerFlag);
+  }
+
+  const auto sealed = reveal::SealMessage(key, flagHex);
+  const auto modelSealed = ReferenceSeal(key, flagHex);
+  if (sealed != modelSealed) return Differs("the flag text sealed", sealed, modelSealed);
+  if (sealed) {
+    const auto back = reveal::Decipher(*sealed, key);
+    if (back != std::string(flagHex))
+      return Differs("sealed text deciphered", back, std::string(flagHex));
+  }
+  return {};
 }
 
 }  // namespace fuzz

@@ -18,4 +18,10 @@ namespace fuzz {
 // FEN text, agree with the reference rules, and keep its pieces from growing in number.
 [[nodiscard]] std::expected<void, std::string> CheckFenAndMoves(std::string_view bytes);
 
+// The bytes up to the first NUL are a flag text, the rest a key. The flag's decoding (its bytes
+// or its error text) and its deciphering must match the reference exactly, and sealing the
+// deciphered text with the key must give the flag back in lower case. The flag text sealed as a
+// message must match the reference too, and decipher back to itself.
+[[nodiscard]] std::expected<void, std::string> CheckDecipher(std::string_view bytes);
+
 }  // namespace fuzz
