@@ -1,10 +1,12 @@
-// The run driver: banner, engine start, game check, engine handshake, report, clean-up.
+// The run driver: banner, engine start and handshake, game file, report, clean-up.
 //
 // Every failure ends the run the same way: nothing more on standard output, the armed
 // clean-up steps run (most recently armed first), then the error text alone on standard error,
 // and exit status 2.
 #include <expected>
 #include <functional>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "game/read_game.h"
 #include "platform/console.h"
 #include "platform/file.h"
+#include "platform/process.h"
 #include "reveal/decipher.h"
 #include "reveal/key.h"
 
@@ -52,69 +55,62 @@ class Cleanup {
   std::vector<std::function<void()>> steps_;
 };
 
-// The game file read and judged, and for a checkmate the key made from its last moves.
-struct CheckedGame {
-  game::GameRecord record;
-  std::string lastFourMoves;
-  std::string key;
-};
-
-std::expected<CheckedGame, std::string> CheckGame() {
-  auto file = platform::ReadOnlyFile::Open(kGameFile);
-  if (!file) return std::unexpected(std::string("open ") + kGameFile + ": " + file.error());
-  auto text = file->ReadAll();
-  file->Close();
-  if (!text) return std::unexpected(std::string("read ") + kGameFile + ": " + text.error());
-  auto game = game::ReadGame(std::move(*text));
-  if (!game) return std::unexpected(std::move(game.error()));
-
-  CheckedGame checked{std::move(*game), {}, {}};
-  if (checked.record.Method() == game::EndMethod::Checkmate) {
-    checked.lastFourMoves = reveal::LastFourMoves(checked.record.Moves());
-    checked.key = reveal::GetMD5Hash(checked.lastFourMoves);
-  }
-  return checked;
-}
-
 int Run() {
+  // Declared before the clean-up, so that they outlive its steps, whichever way the run ends.
+  std::optional<engine::EngineHandle> engine;
+  std::optional<platform::ReadOnlyFile> file;
   Cleanup cleanup;
-  auto abort = [&](const std::string& error) {
+  auto abort = [&](std::string_view error) {
     cleanup.RunAll();
-    platform::WriteErr(error + "\n");
+    platform::WriteErr(error);
+    platform::WriteErr("\n");
     return 2;
   };
+  // Running out of memory ends the run like any other failure, its clean-up included.
+  try {
+    platform::WriteOut(std::string(kBanner) + "\n");
 
-  platform::WriteOut(std::string(kBanner) + "\n");
+    auto started = engine::StartEngine(kEnginePath);
+    if (!started) return abort(started.error());
+    engine.emplace(std::move(*started));
+    cleanup.Arm([&] { (void)engine::ShutdownEngine(*engine); });
+    if (auto handshake = engine::RunCommands(*engine, engine::HandshakeCommands()); !handshake)
+      return abort(handshake.error());
 
-  auto engine = engine::StartEngine(kEnginePath);
-  if (!engine) return abort(engine.error());
-  cleanup.Arm([&] { (void)engine::ShutdownEngine(*engine); });
-  // An engine takes far longer to start than a game takes to check, so the game is checked
-  // while the engine starts; what comes of it is reported after the handshake, as if it had
-  // been read then, and a failed handshake is still the error that ends the run.
-  const auto checked = CheckGame();
-  if (auto handshake = engine::RunCommands(*engine, engine::HandshakeCommands()); !handshake)
-    return abort(handshake.error());
-  if (!checked) return abort(checked.error());
+    auto opened = platform::ReadOnlyFile::Open(kGameFile);
+    if (!opened) return abort(std::string("open ") + kGameFile + ": " + opened.error());
+    file.emplace(std::move(*opened));
+    cleanup.Arm([&] { file->Close(); });
+    auto text = file->ReadAll();
+    if (!text) return abort(std::string("read ") + kGameFile + ": " + text.error());
+    const auto game = game::ReadGame(std::move(*text));
+    if (!game) return abort(game.error());
 
-  const game::GameRecord& record = checked->record;
-  platform::WriteOut("Outcome: " + record.Outcome() + "\n");
-  platform::WriteOut("Method: " + game::EndMethodName(record.Method()) + "\n");
-  if (record.Method() == game::EndMethod::Checkmate) {
-    platform::WriteOut("\nLast 4 Moves: " + checked->lastFourMoves);
-    platform::WriteOut("\nMoves Hash: " + checked->key + "\n");
-    const std::string result = reveal::XOR(checked->key);
-    platform::WriteOut("Result: " + result + "\n");
-  } else {
-    platform::WriteOut("Invalid game\n");
+    const std::string outcome = game->Outcome();
+    const game::EndMethod method = game->Method();
+    platform::WriteOut("Outcome: " + outcome + "\n");
+    platform::WriteOut("Method: " + game::EndMethodName(method) + "\n");
+    if (method == game::EndMethod::Checkmate) {
+      const std::string lastFourMoves = reveal::LastFourMoves(game->Moves());
+      platform::WriteOut("\nLast 4 Moves: " + lastFourMoves);
+      const std::string key = reveal::GetMD5Hash(lastFourMoves);
+      platform::WriteOut("\nMoves Hash: " + key + "\n");
+      const std::string result = reveal::XOR(key);
+      platform::WriteOut("Result: " + result + "\n");
+    } else {
+      platform::WriteOut("Invalid game\n");
+    }
+    cleanup.RunAll();
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return abort("out of memory");
   }
-  cleanup.RunAll();
-  return 0;
 }
 
 }  // namespace
 
 int main() {
   platform::IgnoreBrokenPipe();
+  platform::EndChildrenOnInterrupt();
   return Run();
 }

@@ -6,82 +6,18 @@ namespace engine {
 
 namespace {
 
-using Deadline = platform::ChildProcess::Deadline;
-
-// The longest reply line, LF included, that a wait reads as a line; a longer one ends the wait.
-constexpr std::size_t kMaxLineBytes = 65536;
-
-// Reply lines for one wait. Made when the wait begins and dropped when it ends, so whatever it
-// read beyond the line that ended its wait is lost with it.
-class LineReader {
+// The engine's pipe as the source of its replies; a read failure ends the output like its end.
+class PipeSource final : public ReplySource {
  public:
-  enum class Status : std::uint8_t { kLine, kEnd, kTimedOut };
-
-  explicit LineReader(platform::ChildProcess& child) : child_(child) {}
-
-  // The next complete line, without its LF and one CR before it. kEnd stands for the end of the
-  // engine's output, a read failure and an over-long line alike.
-  Status Next(Deadline deadline, std::string& line) {
-    for (;;) {
-      std::size_t lineFeed = buffer_.find('\n', start_);
-      if (lineFeed != std::string::npos) {
-        if (lineFeed - start_ + 1 > kMaxLineBytes) return Status::kEnd;
-        line.assign(buffer_, start_, lineFeed - start_);
-        if (line.ends_with('\r')) line.pop_back();
-        start_ = lineFeed + 1;
-        return Status::kLine;
-      }
-      // Its LF, whenever it comes, can only make this line longer still.
-      if (buffer_.size() - start_ >= kMaxLineBytes) return Status::kEnd;
-      buffer_.erase(0, start_);
-      start_ = 0;
-      char chunk[4096];
-      auto got = child_.Read(chunk, deadline);
-      if (!got) return Status::kEnd;
-      if (got->timedOut) return Status::kTimedOut;
-      if (got->count == 0) return Status::kEnd;
-      buffer_.append(chunk, got->count);
-    }
+  explicit PipeSource(platform::ChildProcess& child) : child_(child) {}
+  platform::ReadResult Read(std::span<char> into, Deadline deadline) override {
+    auto got = child_.Read(into, deadline);
+    return got ? *got : platform::ReadResult{};
   }
 
  private:
   platform::ChildProcess& child_;
-  std::string buffer_;
-  std::size_t start_ = 0;  // where the unread part of buffer_ begins
 };
-
-std::expected<void, std::string> AwaitReply(EngineHandle& engine, ReplyRule rule) {
-  if (rule == ReplyRule::kNone) return {};
-  const std::string_view word = rule == ReplyRule::kUciOk ? "uciok" : "readyok";
-  if (rule == ReplyRule::kUciOk) {
-    engine.identification.clear();
-    engine.options.clear();
-  }
-  const Deadline deadline = std::chrono::steady_clock::now() + engine.replyDeadline;
-  LineReader reader(engine.child);
-  std::string line;
-  for (;;) {
-    switch (reader.Next(deadline, line)) {
-      case LineReader::Status::kEnd:
-        return {};
-      case LineReader::Status::kTimedOut:
-        return std::unexpected(NoReplyError(word, engine.replyDeadline));
-      case LineReader::Status::kLine:
-        break;
-    }
-    if (rule == ReplyRule::kUciOk) {
-      if (auto id = ParseIdLine(line)) {
-        engine.identification.insert_or_assign(std::move(id->first), std::move(id->second));
-        continue;
-      }
-      if (auto option = ParseOptionLine(line)) {
-        engine.options.insert_or_assign(std::move(option->first), std::move(option->second));
-        continue;
-      }
-    }
-    if (line == word) return {};
-  }
-}
 
 }  // namespace
 
@@ -111,21 +47,32 @@ std::expected<void, std::string> RunCommands(EngineHandle& engine,
     std::string bytes(command.text);
     bytes += '\n';
     if (auto written = engine.child.Write(bytes); !written) {
-      return std::unexpected("uci: write \"" + bytes.substr(0, command.text.size()) +
-                             "\": " + written.error());
+      if (!written.error().readerGone) {
+        return std::unexpected("uci: write \"" + std::string(command.text) +
+                               "\": " + written.error().message);
+      }
+      // However the engine's end shows first, it ends the run the same way.
+      if (command.reply == ReplyRule::kNone) continue;
+      return std::unexpected(EndedError(command.text));
     }
-    if (auto replied = AwaitReply(engine, command.reply); !replied) return replied;
+    PipeSource source(engine.child);
+    if (auto replied = AwaitReply(source, command, engine.replyDeadline, engine.identification,
+                                  engine.options);
+        !replied) {
+      return replied;
+    }
   }
   return {};
 }
 
 std::expected<void, std::string> ShutdownEngine(EngineHandle& engine) {
-  if (auto quit = RunCommands(engine, std::span(&kQuit, 1)); !quit) return quit;
+  // The engine is ended whatever "quit" finds: one that closed its input may still run.
+  auto quit = RunCommands(engine, std::span(&kQuit, 1));
   engine.child.CloseWriteEnd();
   engine.child.CloseReadEnd();
-  if (auto killed = engine.child.Terminate(); !killed) {
-    return std::unexpected("uci: kill engine: " + killed.error());
-  }
+  auto killed = engine.child.Terminate();
+  if (!quit) return quit;
+  if (!killed) return std::unexpected("uci: kill engine: " + killed.error());
   return {};
 }
 

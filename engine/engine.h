@@ -8,6 +8,7 @@
 //   ... the run ...; the clean-up runs the shutdown, its result ignored
 #pragma once
 
+#include "engine/reply.h"
 #include "engine/uci_lines.h"
 #include "platform/process.h"
 
@@ -27,19 +28,6 @@ namespace engine {
 // How long the program waits for each awaited reply before it gives up on the engine.
 inline constexpr std::chrono::milliseconds kReplyDeadline{30000};
 
-// What a command waits for after it is written.
-enum class ReplyRule : std::uint8_t {
-  kNone,     // nothing
-  kUciOk,    // a line "uciok"; "id" and "option" lines on the way are recorded
-  kReadyOk,  // a line "readyok"; other lines are ignored
-};
-
-// One UCI command: its text, written with LF in one write, and the reply it waits for.
-struct EngineCommand {
-  std::string_view text;
-  ReplyRule reply;
-};
-
 // The commands the program sends.
 inline constexpr EngineCommand kUci{"uci", ReplyRule::kUciOk};
 inline constexpr EngineCommand kIsReady{"isready", ReplyRule::kReadyOk};
@@ -53,7 +41,8 @@ inline constexpr std::array<EngineCommand, 3> kHandshake{kUci, kIsReady, kUciNew
 constexpr std::span<const EngineCommand> HandshakeCommands() { return kHandshake; }
 
 // A running engine: the child with its command and reply pipes, the lock held for one command
-// and its reply wait, and what the engine said about itself during "uci" (kept, never needed).
+// and its reply wait, and what the engine said about itself during "uci" (kept within the
+// bounds of reply.h, never needed).
 struct EngineHandle {
   platform::ChildProcess child;
   std::unique_ptr<std::mutex> lock = std::make_unique<std::mutex>();
@@ -69,17 +58,20 @@ struct EngineHandle {
 [[nodiscard]] std::expected<EngineHandle, std::string> StartEngine(
     std::string_view path, std::chrono::milliseconds replyDeadline = kReplyDeadline);
 
-// Writes the commands in order, each followed by its reply wait, under the handle's lock. A wait
-// also ends, as a success, at the end of the engine's output, a read failure or a line over
-// 65,536 bytes. Errors, after which no later command is sent:
-//   uci: write "<command>": <system message>
+// Writes the commands in order, each followed by its reply wait (AwaitReply), under the handle's
+// lock. An engine that has gone (its output over, the process ended, a write that nobody reads)
+// fails a command that awaits an answer; a command that awaits none asks nothing of the engine,
+// so writing it to an engine that has gone is no error. Errors, after which no later command is
+// sent:
+//   uci: the engine ended before answering "<command>"
 //   uci: no "<word>" from the engine within <deadline>
+//   uci: write "<command>": <system message>      (any other failed write)
 [[nodiscard]] std::expected<void, std::string> RunCommands(EngineHandle& engine,
                                                            std::span<const EngineCommand> commands);
 
-// Writes "quit", closes both pipes and kills the engine without waiting for it to act. Returns
-// the error of a failed "quit" write (then nothing else is done), else the kill's result,
-// which is an error when the engine had already ended. The handle is not used again.
+// Writes "quit", closes both pipes and kills the engine without waiting for it to act, and reaps
+// it. Returns the error of a failed "quit" write, else the kill's result, which is an error when
+// the engine had already ended. The handle is not used again.
 [[nodiscard]] std::expected<void, std::string> ShutdownEngine(EngineHandle& engine);
 
 }  // namespace engine

@@ -74,6 +74,10 @@ std::optional<std::pair<std::string, EngineOption>> ParseOptionLine(std::string_
   return std::pair{std::move(name), std::move(option)};
 }
 
+std::string EndedError(std::string_view command) {
+  return "uci: the engine ended before answering \"" + std::string(command) + "\"";
+}
+
 std::string NoReplyError(std::string_view word, std::chrono::milliseconds deadline) {
   long long count = deadline.count();
   std::string unit = "millisecond";

@@ -27,6 +27,9 @@ struct EngineOption {
 [[nodiscard]] std::optional<std::pair<std::string, EngineOption>> ParseOptionLine(
     std::string_view line);
 
+// The error for an engine that ended before it gave the answer that `command` awaits.
+[[nodiscard]] std::string EndedError(std::string_view command);
+
 // The error for an awaited `word` that did not come within `deadline`.
 [[nodiscard]] std::string NoReplyError(std::string_view word, std::chrono::milliseconds deadline);
 

@@ -27,6 +27,18 @@ struct ReadResult {
   bool timedOut = false;
 };
 
+// A failed write to a child: the system's message, and whether it failed because nothing reads
+// the other end any more (the child has ended or closed its input).
+struct WriteError {
+  std::string message;
+  bool readerGone = false;
+};
+
+// Makes an interrupt (POSIX: SIGINT, SIGTERM, SIGHUP; Windows: Ctrl+C, Ctrl+Break, closing the
+// console) kill every child still running first, then end this process as it would have ended
+// without this. Call once, early, in a program that starts children.
+void EndChildrenOnInterrupt();
+
 class ChildProcess {
  public:
   using Deadline = std::chrono::steady_clock::time_point;
@@ -35,7 +47,8 @@ class ChildProcess {
   // directory and environment; its standard input and output are joined to pipes, its standard
   // error goes to the null device. A program that cannot be run (missing, not executable, not a
   // program) is an error here, never a child that dies at once. The error is the system's
-  // message. Also makes writes to closed pipes fail instead of ending this process.
+  // message. Also makes writes to closed pipes fail instead of ending this process. The child
+  // never outlives this process: it is killed when this process ends, however that happens.
   [[nodiscard]] static std::expected<ChildProcess, std::string> Start(const std::string& path);
 
   ChildProcess(ChildProcess&&) noexcept;
@@ -44,11 +57,12 @@ class ChildProcess {
   ~ChildProcess();
 
   // Writes the bytes to the child's standard input in one write (a short command always fits).
-  // The error is the system's message, e.g. for a child that no longer reads.
-  [[nodiscard]] std::expected<void, std::string> Write(std::string_view bytes);
+  [[nodiscard]] std::expected<void, WriteError> Write(std::string_view bytes);
 
   // Reads what the child wrote to its standard output into `into`, waiting until `deadline` at
-  // most; a deadline already past reads nothing. The error is the system's message.
+  // most; a deadline already past reads nothing. The output ends (count 0) when the pipe is
+  // closed, and also when the child itself has ended and the pipe holds nothing more: a process
+  // of the child's own may keep the pipe open long after. The error is the system's message.
   [[nodiscard]] std::expected<ReadResult, std::string> Read(std::span<char> into,
                                                             Deadline deadline);
 

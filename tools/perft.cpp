@@ -1,6 +1,7 @@
 // matelock-perft DEPTH [FEN] [divide]: counts the leaf nodes of the legal move tree.
 // With "divide", prints the count below each legal move first, for hunting move generator bugs.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,7 @@ std::string MoveName(chess::Move m) {
   return s;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Perft(int argc, char** argv) {
   if (argc < 2 || argc > 4) {
     std::fprintf(stderr, "usage: matelock-perft DEPTH [FEN] [divide]\n");
     return 2;
@@ -49,4 +48,15 @@ int main(int argc, char** argv) {
   }
   std::printf("%llu\n", static_cast<unsigned long long>(nodes));
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Perft(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("matelock-perft: out of memory\n", stderr);
+    return 2;
+  }
 }

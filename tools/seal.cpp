@@ -3,6 +3,7 @@
 // For authors of a challenge: GAME is read with the program's own reader and must end in
 // checkmate; MESSAGE is UTF-8 text whose characters all lie in U+0000..U+00FF. Build matelock
 // with -DMATELOCK_FLAG=<the printed flag> and ship it with the game.
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,10 +22,7 @@ int Fail(const std::string& error) {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  platform::IgnoreBrokenPipe();
+int Seal(int argc, char** argv) {
   const std::vector<std::string> arguments = platform::Arguments(argc, argv);
   if (arguments.size() != 2) {
     platform::WriteErr("usage: matelock-seal GAME.pgn MESSAGE\n");
@@ -45,4 +43,16 @@ int main(int argc, char** argv) {
   if (!flag) return Fail(flag.error());
   platform::WriteOut(*flag + "\n");
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::IgnoreBrokenPipe();
+  try {
+    return Seal(argc, argv);
+  } catch (const std::bad_alloc&) {
+    platform::WriteErr("matelock-seal: out of memory\n");
+    return 2;
+  }
 }

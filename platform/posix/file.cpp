@@ -74,7 +74,7 @@ std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
           if (errno != EINTR) return std::unexpected(errno);
         }
       },
-      EFBIG, ENOMEM);
+      EFBIG);
   if (!text) return std::unexpected(std::string(std::strerror(text.error())));
   return std::move(*text);
 }

@@ -4,13 +4,18 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,43 +61,121 @@ std::expected<void, std::string> MakePipe(int (&fds)[2]) {
   return {};
 }
 
-// The attributes every child gets: the default action for SIGPIPE (this process ignores it, and
-// an ignored signal would stay ignored across exec) and no blocked signals.
-class SpawnSetup {
- public:
-  SpawnSetup(int childIn, int childOut) {
-    ::posix_spawn_file_actions_init(&actions_);
-    ::posix_spawnattr_init(&attributes_);
-    ok_ =
-        ::posix_spawn_file_actions_adddup2(&actions_, childIn, STDIN_FILENO) == 0 &&
-        ::posix_spawn_file_actions_adddup2(&actions_, childOut, STDOUT_FILENO) == 0 &&
-        ::posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0;
-    sigset_t defaults;
-    sigset_t mask;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigemptyset(&mask);
-    ok_ = ok_ && ::posix_spawnattr_setsigdefault(&attributes_, &defaults) == 0 &&
-          ::posix_spawnattr_setsigmask(&attributes_, &mask) == 0 &&
-          ::posix_spawnattr_setflags(&attributes_,
-                                     POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
-  }
-  ~SpawnSetup() {
-    ::posix_spawnattr_destroy(&attributes_);
-    ::posix_spawn_file_actions_destroy(&actions_);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
+// The signals that end a run early at a user's or the system's request.
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
-  bool ok() const { return ok_; }
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
-  const posix_spawnattr_t* attributes() const { return &attributes_; }
+// The children still running, for the interrupt handler: a fixed table of lock-free slots, since
+// a handler may neither allocate nor lock. A child that finds no free slot is still killed by
+// its handle and, on Linux, by the signal it gets when this process ends.
+std::atomic<pid_t> runningChildren[16];
+
+void Register(pid_t pid) {
+  for (std::atomic<pid_t>& slot : runningChildren) {
+    pid_t empty = 0;
+    if (slot.compare_exchange_strong(empty, pid)) return;
+  }
+}
+
+// Takes the child out of the table: true when it was there, so that the caller owns its end.
+bool Unregister(pid_t pid) {
+  for (std::atomic<pid_t>& slot : runningChildren) {
+    pid_t expected = pid;
+    if (slot.compare_exchange_strong(expected, 0)) return true;
+  }
+  return false;
+}
+
+void KillAndReap(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Blocks the interrupts for its lifetime, so that a child is never between the table and its
+// own end (a pid reaped here and reused must not be killed by the handler).
+class InterruptsBlocked {
+ public:
+  InterruptsBlocked() {
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    for (int signal : kInterrupts) sigaddset(&interrupts, signal);
+    ::pthread_sigmask(SIG_BLOCK, &interrupts, &saved_);
+  }
+  ~InterruptsBlocked() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  InterruptsBlocked(const InterruptsBlocked&) = delete;
+  InterruptsBlocked& operator=(const InterruptsBlocked&) = delete;
 
  private:
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attributes_;
-  bool ok_ = false;
+  sigset_t saved_;
 };
+
+extern "C" void OnInterrupt(int signal) {
+  const int savedErrno = errno;
+  for (std::atomic<pid_t>& slot : runningChildren) {
+    if (const pid_t pid = slot.exchange(0); pid > 0) KillAndReap(pid);
+  }
+  // The default action, taken once the handler returns: the process ends as the signal says.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(signal, &fallback, nullptr);
+  ::raise(signal);
+  errno = savedErrno;
+}
+
+// A descriptor that becomes readable when the child ends, or -1 where the kernel has none
+// (before Linux 5.3); the reads then look at the child between short waits instead.
+int WatchProcess(pid_t pid) {
+#ifdef SYS_pidfd_open
+  const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+  if (fd >= 0) {
+    int watched = static_cast<int>(fd);
+    ::fcntl(watched, F_SETFD, FD_CLOEXEC);
+    if (MoveAboveStandard(watched)) return watched;
+    ::close(watched);
+  }
+#endif
+  (void)pid;
+  return -1;
+}
+
+// Whether the child has ended, without reaping it.
+bool HasEnded(pid_t pid) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) < 0) {
+    if (errno != EINTR) return true;  // not ours to wait for: gone as far as we can tell
+  }
+  return info.si_pid == pid;
+}
+
+// In the child between fork and exec: only calls that are safe there. Returns the errno of what
+// failed; the exec does not return when it works.
+int BecomeChild(int childIn, int childOut, const char* program, char* const argv[], pid_t parent) {
+  if (::dup2(childIn, STDIN_FILENO) < 0 || ::dup2(childOut, STDOUT_FILENO) < 0) return errno;
+  const int null = ::open("/dev/null", O_WRONLY);
+  if (null < 0) return errno;
+  if (null != STDERR_FILENO && (::dup2(null, STDERR_FILENO) < 0 || ::close(null) < 0)) return errno;
+  // This process ignores SIGPIPE and handles the interrupts; an ignored signal would stay
+  // ignored across exec, so every signal starts from its default, and none is blocked.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(SIGPIPE, &fallback, nullptr);
+  for (int signal : kInterrupts) ::sigaction(signal, &fallback, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
+#ifdef __linux__
+  // Killed with this process, even when this process is killed outright; if it has ended
+  // already, before the request took hold, the child must not go on alone.
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) return errno;
+  if (::getppid() != parent) return ESRCH;
+#else
+  (void)parent;
+#endif
+  ::execve(program, argv, environ);
+  return errno;
+}
 
 }  // namespace
 
@@ -107,11 +190,21 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
   return std::string(value);
 }
 
+void EndChildrenOnInterrupt() {
+  struct sigaction handler {};
+  handler.sa_handler = OnInterrupt;
+  sigemptyset(&handler.sa_mask);
+  // Whichever interrupt comes first is handled alone: the others wait while it kills.
+  for (int signal : kInterrupts) sigaddset(&handler.sa_mask, signal);
+  for (int signal : kInterrupts) ::sigaction(signal, &handler, nullptr);
+}
+
 struct ChildProcess::Impl {
   pid_t pid = -1;
   bool reaped = false;
-  int writeFd = -1;  // our end of the child's standard input
-  int readFd = -1;   // our end of the child's standard output
+  int writeFd = -1;    // our end of the child's standard input
+  int readFd = -1;     // our end of the child's standard output
+  int processFd = -1;  // readable once the child has ended; -1 where the kernel has none
 
   Impl() = default;
   Impl(const Impl&) = delete;
@@ -121,15 +214,23 @@ struct ChildProcess::Impl {
   ~Impl() {
     CloseFd(writeFd);
     CloseFd(readFd);
-    if (pid > 0 && !reaped) {
-      ::kill(pid, SIGKILL);
-      Reap();
-    }
+    if (pid > 0 && !reaped) KillAndReapOnce();
+    CloseFd(processFd);
   }
 
-  void Reap() {
-    int status;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  // The one place where this process ends its child, unless an interrupt got there first.
+  void KillAndReapOnce() {
+    InterruptsBlocked blocked;
+    if (Unregister(pid)) KillAndReap(pid);
+    reaped = true;
+  }
+
+  // The child has ended by itself: reaped without a kill.
+  void ReapOnce() {
+    InterruptsBlocked blocked;
+    if (Unregister(pid)) {
+      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
     }
     reaped = true;
   }
@@ -144,10 +245,15 @@ std::expected<ChildProcess, std::string> ChildProcess::Start(const std::string& 
   IgnoreBrokenPipe();
   int input[2];
   int output[2];
+  int failure[2];  // the child's errno when it cannot exec; closed by a successful exec
   if (auto made = MakePipe(input); !made) return std::unexpected(made.error());
   if (auto made = MakePipe(output); !made) {
     CloseFd(input[0]);
     CloseFd(input[1]);
+    return std::unexpected(made.error());
+  }
+  if (auto made = MakePipe(failure); !made) {
+    for (int* fd : {&input[0], &input[1], &output[0], &output[1]}) CloseFd(*fd);
     return std::unexpected(made.error());
   }
   auto impl = std::make_unique<Impl>();
@@ -156,31 +262,49 @@ std::expected<ChildProcess, std::string> ChildProcess::Start(const std::string& 
 
   std::string program = NativePath(path);
   char* argv[] = {program.data(), nullptr};
-  int result = ENOMEM;
+  const pid_t parent = ::getpid();
+  pid_t pid;
   {
-    SpawnSetup setup(input[0], output[1]);
-    if (setup.ok()) {
-      // glibc reports a failed exec (EACCES, ENOEXEC, ...) as the spawn's result.
-      result = ::posix_spawn(&impl->pid, program.c_str(), setup.actions(), setup.attributes(), argv,
-                             environ);
+    // No interrupt between the fork and the table: the handler must know every child.
+    InterruptsBlocked blocked;
+    pid = ::fork();
+    if (pid == 0) {
+      const int error = BecomeChild(input[0], output[1], program.c_str(), argv, parent);
+      while (::write(failure[1], &error, sizeof error) < 0 && errno == EINTR) {
+      }
+      ::_exit(127);
     }
+    if (pid > 0) Register(pid);
   }
+  const int forkError = errno;
   // The child's ends belong to the child alone: holding them here would hide its end of output.
   CloseFd(input[0]);
   CloseFd(output[1]);
-  if (result != 0) {
-    impl->pid = -1;
-    return std::unexpected(SystemMessage(result));
+  CloseFd(failure[1]);
+  if (pid < 0) {
+    CloseFd(failure[0]);
+    return std::unexpected(SystemMessage(forkError));
   }
+  impl->pid = pid;
+  int execError = 0;
+  ssize_t got;
+  do got = ::read(failure[0], &execError, sizeof execError);
+  while (got < 0 && errno == EINTR);
+  CloseFd(failure[0]);
+  if (got == static_cast<ssize_t>(sizeof execError)) {
+    impl->ReapOnce();
+    return std::unexpected(SystemMessage(execError));
+  }
+  impl->processFd = WatchProcess(pid);
   return ChildProcess(std::move(impl));
 }
 
-std::expected<void, std::string> ChildProcess::Write(std::string_view bytes) {
-  if (impl_->writeFd < 0) return std::unexpected(SystemMessage(EBADF));
+std::expected<void, WriteError> ChildProcess::Write(std::string_view bytes) {
+  if (impl_->writeFd < 0) return std::unexpected(WriteError{SystemMessage(EBADF), false});
   while (!bytes.empty()) {
     ssize_t n = ::write(impl_->writeFd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(SystemMessage(errno));
+    if (n < 0) return std::unexpected(WriteError{SystemMessage(errno), errno == EPIPE});
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
@@ -188,20 +312,34 @@ std::expected<void, std::string> ChildProcess::Write(std::string_view bytes) {
 
 std::expected<ReadResult, std::string> ChildProcess::Read(std::span<char> into, Deadline deadline) {
   if (impl_->readFd < 0) return std::unexpected(SystemMessage(EBADF));
+  // Without a process descriptor the child is looked at between waits this long.
+  constexpr std::int64_t kLookEvery = 20;
+  bool childEnded = false;
   for (;;) {
     auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     // Checked before every read: a child that writes without pause must not outlast it.
     if (left.count() <= 0) return ReadResult{.count = 0, .timedOut = true};
-    pollfd watched{.fd = impl_->readFd, .events = POLLIN, .revents = 0};
-    int ready = ::poll(&watched, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 60000)));
+    pollfd watched[] = {{.fd = impl_->readFd, .events = POLLIN, .revents = 0},
+                        {.fd = impl_->processFd, .events = POLLIN, .revents = 0}};
+    std::int64_t wait = std::min<std::int64_t>(left.count(), 60000);
+    if (impl_->processFd < 0) wait = std::min(wait, kLookEvery);
+    // Once the child has ended, what it wrote before is in the pipe already: no more waiting.
+    if (childEnded) wait = 0;
+    int ready = ::poll(watched, childEnded ? 1 : 2, static_cast<int>(wait));
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) return std::unexpected(SystemMessage(errno));
-    if (ready == 0) continue;  // the loop's check decides whether the deadline has passed
-    ssize_t n = ::read(impl_->readFd, into.data(), into.size());
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n < 0) return std::unexpected(SystemMessage(errno));
-    return ReadResult{.count = static_cast<std::size_t>(n), .timedOut = false};
+    if (watched[0].revents != 0) {
+      ssize_t n = ::read(impl_->readFd, into.data(), into.size());
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n < 0) return std::unexpected(SystemMessage(errno));
+      return ReadResult{.count = static_cast<std::size_t>(n), .timedOut = false};
+    }
+    if (childEnded) return ReadResult{};
+    // The pipe was looked at before the child: bytes written just before its end may have come
+    // in between, so the pipe is looked at once more before the output counts as over.
+    childEnded =
+        impl_->reaped || (impl_->processFd >= 0 ? watched[1].revents != 0 : HasEnded(impl_->pid));
   }
 }
 
@@ -211,21 +349,11 @@ void ChildProcess::CloseReadEnd() { CloseFd(impl_->readFd); }
 
 std::expected<void, std::string> ChildProcess::Terminate() {
   if (impl_->reaped) return std::unexpected(std::string("process already ended"));
-  int status;
-  pid_t waited;
-  do waited = ::waitpid(impl_->pid, &status, WNOHANG);
-  while (waited < 0 && errno == EINTR);
-  if (waited < 0) {
-    int error = errno;
-    impl_->reaped = true;  // not ours to wait for any more
-    return std::unexpected(SystemMessage(error));
-  }
-  if (waited == impl_->pid) {
-    impl_->reaped = true;
+  if (HasEnded(impl_->pid)) {
+    impl_->ReapOnce();
     return std::unexpected(std::string("process already ended"));
   }
-  if (::kill(impl_->pid, SIGKILL) != 0) return std::unexpected(SystemMessage(errno));
-  impl_->Reap();
+  impl_->KillAndReapOnce();
   return {};
 }
 

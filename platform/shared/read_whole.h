@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -16,11 +15,10 @@ namespace platform::shared {
 // stream's size when known (else 0): the text is sized once, one byte over so that the end
 // shows without growing, and so is neither copied nor moved; a stream of unknown size grows it
 // twofold. `read(p, n)` reads at most n bytes to p and gives the count, 0 at the end, or the
-// system's error code, which is the error here too; `tooLarge` and `noMemory` are the codes for
-// a text that cannot be held.
+// system's error code, which is the error here too; `tooLarge` is the code for a text longer than
+// a string can be. Running out of memory throws std::bad_alloc, as everywhere in the program.
 template <class Code, class Read>
-std::expected<std::string, Code> ReadWhole(std::uint64_t size, Read read, Code tooLarge,
-                                           Code noMemory) {
+std::expected<std::string, Code> ReadWhole(std::uint64_t size, Read read, Code tooLarge) {
   std::string text;
   const std::size_t limit = text.max_size() - 1;
   std::size_t chunk = std::size_t{1} << 16;
@@ -31,23 +29,19 @@ std::expected<std::string, Code> ReadWhole(std::uint64_t size, Read read, Code t
     const std::size_t used = text.size();
     if (used >= limit) return std::unexpected(tooLarge);
     chunk = std::min(chunk, limit - used);
-    try {
-      text.resize_and_overwrite(used + chunk, [&](char* p, std::size_t n) {
-        std::size_t filled = used;
-        while (filled < n) {
-          const std::expected<std::size_t, Code> got = read(p + filled, n - filled);
-          if (!got) failure = got.error();
-          if (!got || *got == 0) {
-            atEnd = true;
-            break;
-          }
-          filled += *got;
+    text.resize_and_overwrite(used + chunk, [&](char* p, std::size_t n) {
+      std::size_t filled = used;
+      while (filled < n) {
+        const std::expected<std::size_t, Code> got = read(p + filled, n - filled);
+        if (!got) failure = got.error();
+        if (!got || *got == 0) {
+          atEnd = true;
+          break;
         }
-        return filled;
-      });
-    } catch (const std::bad_alloc&) {
-      return std::unexpected(noMemory);
-    }
+        filled += *got;
+      }
+      return filled;
+    });
     if (failure) return std::unexpected(*failure);
     chunk = std::max(chunk, text.size());
   }

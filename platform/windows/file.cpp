@@ -51,7 +51,7 @@ std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
         if (!::ReadFile(file, p, want, &got, nullptr)) return std::unexpected(::GetLastError());
         return got;
       },
-      static_cast<DWORD>(ERROR_FILE_TOO_LARGE), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+      static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
   if (!text) return std::unexpected(win32::SystemMessage(text.error()));
   return std::move(*text);
 }

@@ -114,6 +114,41 @@ std::string StartMessage(DWORD error, const std::string& path) {
   return message;
 }
 
+// Every child goes into this job, which kills them all when its last handle closes: when this
+// process ends, however it ends. Made on first use; null when the system refused it.
+HANDLE ChildrenJob() {
+  static const HANDLE job = [] {
+    HANDLE made = ::CreateJobObjectW(nullptr, nullptr);
+    if (made == nullptr) return made;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!::SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits,
+                                   sizeof limits)) {
+      ::CloseHandle(made);
+      return HANDLE{nullptr};
+    }
+    return made;
+  }();
+  return job;
+}
+
+// Runs on a thread of its own that the system starts for the event. Ending the children here
+// and then letting the default handling end this process is the same end as a POSIX interrupt.
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      if (HANDLE job = ChildrenJob(); job != nullptr) ::TerminateJobObject(job, 1);
+      break;
+    default:
+      break;
+  }
+  return FALSE;
+}
+
 // True when the pipe holds bytes that a read would return at once.
 bool BytesWaiting(HANDLE pipe) {
   DWORD available = 0;
@@ -152,6 +187,15 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
     value.resize(length);
   }
 }
+
+void EndChildrenOnInterrupt() {
+  (void)ChildrenJob();
+  ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
+namespace win32 {
+BOOL ConsoleControlForTests(DWORD event) { return OnConsoleControl(event); }
+}  // namespace win32
 
 struct ChildProcess::Impl {
   Handle process;
@@ -206,27 +250,37 @@ std::expected<ChildProcess, std::string> ChildProcess::Start(const std::string& 
   const std::wstring program = win32::Widen(path);
   std::wstring commandLine = program;
   if (program.find_first_of(L" \t") != std::wstring::npos) commandLine = L'"' + program + L'"';
+  const HANDLE job = ChildrenJob();
+  if (job == nullptr) return std::unexpected(SystemMessage(::GetLastError()));
+  // Suspended until it is in the job, so that nothing it starts escapes the job either.
   PROCESS_INFORMATION started{};
   if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                        EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
-                        &started)) {
+                        EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup.StartupInfo, &started)) {
     return std::unexpected(StartMessage(::GetLastError(), path));
   }
-  ::CloseHandle(started.hThread);
+  Handle thread(started.hThread);
   impl->process = Handle(started.hProcess);
+  if (!::AssignProcessToJobObject(job, started.hProcess) ||
+      ::ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+    return std::unexpected(SystemMessage(::GetLastError()));  // the handle's end kills it
+  }
   impl->write = std::move(input->ours);
   impl->read = std::move(output->ours);
   // The child's ends go out of scope here: holding them would hide the end of its output.
   return ChildProcess(std::move(impl));
 }
 
-std::expected<void, std::string> ChildProcess::Write(std::string_view bytes) {
-  if (!impl_->write) return std::unexpected(SystemMessage(ERROR_INVALID_HANDLE));
+std::expected<void, WriteError> ChildProcess::Write(std::string_view bytes) {
+  if (!impl_->write) return std::unexpected(WriteError{SystemMessage(ERROR_INVALID_HANDLE), false});
   while (!bytes.empty()) {
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
     DWORD written = 0;
-    if (!::WriteFile(impl_->write.get(), bytes.data(), piece, &written, nullptr))
-      return std::unexpected(SystemMessage(::GetLastError()));
+    if (!::WriteFile(impl_->write.get(), bytes.data(), piece, &written, nullptr)) {
+      const DWORD error = ::GetLastError();
+      return std::unexpected(
+          WriteError{SystemMessage(error), error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA});
+    }
     bytes.remove_prefix(written);
   }
   return {};

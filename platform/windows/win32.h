@@ -51,4 +51,8 @@ std::string Narrow(std::wstring_view text);
 // The system's message for `error` (FormatMessage), without its trailing line break.
 std::string SystemMessage(DWORD error);
 
+// The console control handler that EndChildrenOnInterrupt installs, for a test where the
+// console cannot send the event.
+BOOL ConsoleControlForTests(DWORD event);
+
 }  // namespace platform::win32

@@ -21,7 +21,7 @@ class RunTest : public ScratchDirTest {
   }
 };
 
-constexpr const char* kRecordEngine = "FAKE_ENGINE_DETACH=exit";
+constexpr const char* kRecordEngine = "FAKE_ENGINE_DETACH=pause";
 constexpr const char* kHandshakeBytes = "uci\nisready\nucinewgame\nquit\n";
 
 TEST_F(RunTest, MissingEngineAbortsBeforeTheGame) {
@@ -158,29 +158,94 @@ TEST_F(RunTest, FailedOutputDoesNotChangeTheRun) {
   EXPECT_EQ(r.status, 2);
 }
 
-// The end of its output ends each wait; whether a later command still reaches the pipe before
-// it closes is a race, so the run either aborts on that write or completes.
-TEST_F(RunTest, EngineThatEndsAtOnce) {
+// However the engine goes before the handshake is done, the run ends the same way every time;
+// an engine that ends after it changes nothing. No engine is left behind.
+TEST_F(RunTest, EngineFaultsEndTheRunTheSameWayEveryTime) {
   UseFakeEngine();
   WriteGame("1. e4 *");
-  RunResult r = Run("FAKE_ENGINE_MODE=exit");
-  if (r.status == 2) {
-    EXPECT_EQ(r.out, kBanner);
-    EXPECT_EQ(r.err.rfind("uci: write ", 0), 0u) << r.err;
-  } else {
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, kBanner + "Outcome: *\nMethod: NoMethod\nInvalid game\n");
+  const std::string endedBeforeUci = "uci: the engine ended before answering \"uci\"\n";
+  struct Case {
+    const char* env;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"FAKE_ENGINE_MODE=mute", 2, kBanner, endedBeforeUci},
+      {"FAKE_ENGINE_MODE=exit", 2, kBanner, endedBeforeUci},
+      {"FAKE_ENGINE_MODE=deaf", 2, kBanner, endedBeforeUci},
+      {"FAKE_ENGINE_MODE=silent FAKE_ENGINE_DETACH=exit", 2, kBanner, endedBeforeUci},
+      {"FAKE_ENGINE_MODE=uci-then-exit", 2, kBanner,
+       "uci: the engine ended before answering \"isready\"\n"},
+      {"FAKE_ENGINE_MODE=ready-then-exit", 0,
+       kBanner + "Outcome: *\nMethod: NoMethod\nInvalid game\n", ""},
+  };
+  for (const Case& c : cases) {
+    for (int run = 0; run < 3; ++run) {
+      SCOPED_TRACE(testing::Message() << c.env << ", run " << run);
+      fs::remove(dir_ / "fake.start");
+      RunResult r = Run(c.env);
+      EXPECT_EQ(r.out, c.out);
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(r.status, c.status);
+      EXPECT_TRUE(EngineGone()) << "the started engine outlived the run";
+    }
   }
 }
 
-// The game is checked while the engine starts, yet a failed handshake is still what ends the
-// run.
-TEST_F(RunTest, FailedHandshakeOutranksABadGameFile) {
+// The handshake comes first, then the game file is opened: what the engine does to the file
+// while it answers is what the run judges.
+TEST_F(RunTest, TheGameFileIsReadAfterTheHandshake) {
   UseFakeEngine();
-  RunResult r = Run("FAKE_ENGINE_MODE=deaf");
+  WriteGame("1. e4 *");
+  RunResult r = Run("FAKE_ENGINE_GAME='1. f3 e5 2. g4 Qh4# 0-1'");
+  const std::string head = kBanner + "Outcome: 0-1\nMethod: Checkmate\n";
+  EXPECT_EQ(r.out.substr(0, head.size()), head);
+  EXPECT_EQ(r.status, 0);
+}
+
+// An interrupt kills the engine first, then ends the run as the signal would; killed outright,
+// the run still takes its engine along. The engine answers nothing and outlives its input, so
+// only a kill ends it.
+TEST_F(RunTest, AnInterruptedRunLeavesNoEngine) {
+  UseFakeEngine();
+  WriteGame("1. e4 *");
+  for (const char* signal : {"INT", "TERM", "HUP", "KILL"}) {
+    SCOPED_TRACE(signal);
+    fs::remove(dir_ / "fake.start");
+    // Job control, so that the program in the background does not start with SIGINT ignored.
+    const std::string command = "cd '" + dir_.string() +
+                                "' && set -m && FAKE_ENGINE_MODE=stubborn '" MATELOCK_PATH
+                                "' >out 2>err </dev/null & pid=$!; "
+                                "until [ -s '" +
+                                (dir_ / "fake.start").string() +
+                                "' ]; do sleep 0.01; done; sleep 0.1; kill -" + signal +
+                                " $pid; wait $pid; echo $? >'" + (dir_ / "status").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const int expected = 128 + (std::string(signal) == "INT"    ? 2
+                                : std::string(signal) == "TERM" ? 15
+                                : std::string(signal) == "HUP"  ? 1
+                                                                : 9);
+    EXPECT_EQ(std::stoi(ReadFile(dir_ / "status")), expected);
+    EXPECT_EQ(ReadFile(dir_ / "out"), kBanner);
+    EXPECT_EQ(ReadFile(dir_ / "err"), "");
+    EXPECT_TRUE(EngineGone()) << "the engine outlived the run";
+  }
+}
+
+// Running out of memory is an abort like any other: the engine is shut down first.
+TEST_F(RunTest, RunningOutOfMemoryAbortsTheRun) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer ends the process on a failed allocation instead of "
+                  "throwing, and needs far more address space than the limit leaves";
+#endif
+  UseFakeEngine();
+  WriteGame("");
+  fs::resize_file(dir_ / "0001.pgn", std::uintmax_t{1} << 30);  // sparse: costs no disk
+  RunResult r = Run("ulimit -v 524288 && " + std::string(kRecordEngine));
   EXPECT_EQ(r.out, kBanner);
-  EXPECT_EQ(r.err.rfind("uci: write ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err, "out of memory\n");
   EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(EngineLog(), kHandshakeBytes);
 }
 
 }  // namespace

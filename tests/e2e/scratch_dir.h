@@ -66,6 +66,21 @@ class ScratchDirTest : public testing::Test {
     return ReadFile(dir_ / "fake.log");
   }
 
+  // Whether the engine that the run started (its fake.start record) is no longer running; an
+  // orphan may stay a zombie a moment until whoever adopted it reaps it.
+  bool EngineGone() {
+    std::string record = ReadFile(dir_ / "fake.start");
+    if (!record.starts_with("pid=")) return true;  // never started
+    const std::string pid = record.substr(4, record.find('\n') - 4);
+    for (int i = 0; i < 200; ++i) {
+      const std::string stat = ReadFile("/proc/" + pid + "/stat");
+      const std::size_t nameEnd = stat.rfind(')');
+      if (nameEnd == std::string::npos || stat.substr(nameEnd + 2, 1) == "Z") return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
   fs::path dir_;
 };
 

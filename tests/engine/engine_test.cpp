@@ -128,21 +128,63 @@ TEST_F(EngineTest, ARunSendsTwentyEightBytesOneWritePerCommandThenClosesAndKills
   }
 }
 
-TEST_F(EngineTest, AKillAfterTheEngineEndedIsTheShutdownsFailure) {
-  SetEnv("FAKE_ENGINE_DETACH", "exit");
+// Once "readyok" is in, nothing more is asked of the engine: its end changes nothing but the
+// kill's result.
+TEST_F(EngineTest, AnEngineThatEndsAfterTheHandshakeFailsOnlyTheKill) {
+  SetEnv("FAKE_ENGINE_MODE", "ready-then-exit");
   LinkFakeEngine("stockfish.exe");
   auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
   ASSERT_TRUE(started.has_value()) << started.error();
   pid_t pid = StartedPid();
-  ASSERT_TRUE(engine::RunCommands(*started, engine::HandshakeCommands()).has_value());
+  auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
+  ASSERT_TRUE(handshake.has_value()) << handshake.error();
   ASSERT_TRUE(WaitUntil([&] { return IsZombie(pid); }));
 
   auto shutdown = engine::ShutdownEngine(*started);
   ASSERT_FALSE(shutdown.has_value());
   EXPECT_EQ(shutdown.error(), "uci: kill engine: process already ended");
   EXPECT_TRUE(ProcessGone(pid));
-  ASSERT_TRUE(WaitForFile("fake.eof"));
-  EXPECT_EQ(ReadFile("fake.log"), "uci\nisready\nucinewgame\nquit\n");
+  EXPECT_EQ(ReadFile("fake.log"), "uci\nisready\n");
+}
+
+// However an engine goes before its answer, the handshake ends with the same text every time.
+TEST_F(EngineTest, AnEngineThatGoesBeforeItsAnswerFailsTheHandshakeTheSameWayEveryTime) {
+  struct Case {
+    const char* mode;
+    const char* detach;
+    const char* error;
+  } cases[] = {
+      {"exit", "", "uci: the engine ended before answering \"uci\""},
+      {"deaf", "", "uci: the engine ended before answering \"uci\""},
+      {"mute", "", "uci: the engine ended before answering \"uci\""},
+      {"silent", "exit",
+       "uci: the engine ended before answering \"uci\""},  // a copy holds the pipe
+      {"uci-then-exit", "", "uci: the engine ended before answering \"isready\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.detach);
+    SetEnv("FAKE_ENGINE_MODE", c.mode);
+    SetEnv("FAKE_ENGINE_DETACH", c.detach);
+    std::filesystem::remove("stockfish.exe");
+    std::filesystem::remove("fake.start");
+    LinkFakeEngine("stockfish.exe");
+    for (int run = 0; run < 5; ++run) {
+      pid_t pid;
+      {
+        auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+        ASSERT_TRUE(started.has_value()) << started.error();
+        pid = StartedPid();
+        const auto before = std::chrono::steady_clock::now();
+        auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
+        ASSERT_FALSE(handshake.has_value());
+        EXPECT_EQ(handshake.error(), c.error);
+        EXPECT_LT(std::chrono::steady_clock::now() - before, kPatient / 2) << "seen at once";
+        (void)engine::ShutdownEngine(*started);
+        EXPECT_TRUE(ProcessGone(pid));
+      }
+      std::filesystem::remove("fake.start");
+    }
+  }
 }
 
 TEST_F(EngineTest, OnlyTheExactWordsEndTheWaits) {
@@ -261,9 +303,10 @@ TEST_F(EngineTest, AnOverLongLineEndsTheUciWaitAsSuccess) {
   }
 }
 
-// A flood that never stops tells a deadline from an idle timeout.
+// A flood that never stops tells a deadline from an idle timeout; one of new id and option
+// names shows that the tables stay bounded.
 TEST_F(EngineTest, AnEngineThatNeverAnswersMissesTheDeadline) {
-  for (const char* mode : {"silent", "flood"}) {
+  for (const char* mode : {"silent", "flood", "flood-id"}) {
     SCOPED_TRACE(mode);
     SetEnv("FAKE_ENGINE_MODE", mode);
     std::filesystem::remove("stockfish.exe");
@@ -273,6 +316,13 @@ TEST_F(EngineTest, AnEngineThatNeverAnswersMissesTheDeadline) {
     auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
     ASSERT_FALSE(handshake.has_value());
     EXPECT_EQ(handshake.error(), "uci: no \"uciok\" from the engine within 200 milliseconds");
+    EXPECT_LE(started->identification.size(), engine::kMaxIdentifications);
+    EXPECT_LE(started->options.size(), engine::kMaxOptions);
+    if (std::string_view(mode) == "flood-id") {
+      EXPECT_EQ(started->identification.size(), engine::kMaxIdentifications);
+      EXPECT_EQ(started->options.size(), engine::kMaxOptions);
+      EXPECT_EQ(started->identification.at("key0"), "value 0") << "the first names are kept";
+    }
     // The engine may end on "quit" (or, flooding, on the closed reply pipe) before the kill.
     auto shutdown = engine::ShutdownEngine(*started);
     if (!shutdown) {
@@ -281,30 +331,21 @@ TEST_F(EngineTest, AnEngineThatNeverAnswersMissesTheDeadline) {
   }
 }
 
-// Whether a write still finds the engine's input open while the engine ends is a matter of
-// timing, so each step may succeed or fail; what counts is that nothing hangs or crashes, every
-// failure is one of these, and no process is left behind.
-TEST_F(EngineTest, AnEngineThatEndsAtOnceFailsAWriteOrTheKill) {
-  SetEnv("FAKE_ENGINE_MODE", "exit");
+// The clean-up ends an engine that has closed its input and would run on: "quit" finds nobody,
+// which is no error, and the kill does its work.
+TEST_F(EngineTest, ShutdownEndsAnEngineWhoseInputIsClosed) {
+  SetEnv("FAKE_ENGINE_MODE", "closed-input");
   LinkFakeEngine("stockfish.exe");
-  const std::set<std::string> failures = {
-      "uci: write \"uci\": Broken pipe", "uci: write \"isready\": Broken pipe",
-      "uci: write \"ucinewgame\": Broken pipe", "uci: write \"quit\": Broken pipe",
-      "uci: kill engine: process already ended"};
-  pid_t pid;
-  {
-    auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
-    ASSERT_TRUE(started.has_value()) << started.error();
-    pid = StartedPid();
-    auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
-    if (!handshake) {
-      EXPECT_TRUE(failures.contains(handshake.error())) << handshake.error();
-    }
-    auto shutdown = engine::ShutdownEngine(*started);
-    if (!shutdown) {
-      EXPECT_TRUE(failures.contains(shutdown.error())) << shutdown.error();
-    }
-  }
+  auto started = engine::StartEngine(".\\stockfish.exe", kShort);
+  ASSERT_TRUE(started.has_value()) << started.error();
+  pid_t pid = StartedPid();
+  ASSERT_TRUE(WaitForFile("fake.closed"));
+  auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
+  ASSERT_FALSE(handshake.has_value());
+  EXPECT_EQ(handshake.error(), "uci: the engine ended before answering \"uci\"");
+  EXPECT_FALSE(ProcessGone(pid));
+  auto shutdown = engine::ShutdownEngine(*started);
+  EXPECT_TRUE(shutdown.has_value()) << shutdown.error();
   EXPECT_TRUE(ProcessGone(pid));
 }
 

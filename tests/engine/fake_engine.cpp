@@ -2,9 +2,16 @@
 // its engine, so everything it does is chosen through the environment:
 //   FAKE_ENGINE_MODE        normal (default): answers "uci" and "isready", ends at "quit"
 //                           silent: answers nothing
+//                           stubborn: answers nothing and lives on after its input ends
 //                           exit: ends at once
 //                           deaf: closes its input, then ends
+//                           closed-input: closes its input, makes fake.closed, lives on
+//                           mute: closes its output, then reads its input to the end
+//                           uci-then-exit: ends right after its "uci" answer
+//                           ready-then-exit: ends right after its "isready" answer
 //                           flood: answers "uci" with output that never stops and no "uciok"
+//                           flood-id: the same with id and option lines, each of a new name
+//   FAKE_ENGINE_GAME        when set, written to 0001.pgn before the "uci" answer
 //   FAKE_ENGINE_UCI_REPLY   the exact bytes that answer "uci" (default: two id lines, "uciok")
 //   FAKE_ENGINE_READY_REPLY the exact bytes that answer "isready" (default: "readyok" LF)
 //   FAKE_ENGINE_LONG_LINE   a count: a line of that many bytes and its LF goes before the
@@ -68,6 +75,7 @@ int main(int argc, char** argv) {
     fake::RemoveFile("fake.reads");
     fake::RemoveFile("fake.exit");
     fake::RemoveFile("fake.eof");
+    fake::RemoveFile("fake.closed");
   }
   const std::string mode = Env("FAKE_ENGINE_MODE", "normal");
   const std::string detach = Env("FAKE_ENGINE_DETACH", "");
@@ -84,6 +92,13 @@ int main(int argc, char** argv) {
     fake::CloseInput();
     return 0;
   }
+  if (mode == "closed-input") {
+    fake::CloseInput();
+    WriteFileAtomically("fake.closed", "");
+    fake::EndAfterAMinute();
+    fake::WaitToBeKilled();
+  }
+  if (mode == "mute") fake::CloseOutput();
   // Whatever goes wrong in a test, no fake outlives it by long.
   fake::EndAfterAMinute();
   if (!detach.empty() && !copy && !fake::Detach()) {
@@ -103,17 +118,31 @@ int main(int argc, char** argv) {
     for (std::size_t lineFeed; (lineFeed = pending.find('\n')) != std::string::npos;) {
       std::string line = pending.substr(0, lineFeed);
       pending.erase(0, lineFeed + 1);
-      if (mode == "silent") continue;
+      if (mode == "silent" || mode == "stubborn" || mode == "mute") continue;
       if (line == "uci") {
+        if (const char* game = std::getenv("FAKE_ENGINE_GAME"); game != nullptr) {
+          fake::RemoveFile("0001.pgn");
+          fake::AppendToFile("0001.pgn", game);
+        }
         if (longLine > 0) fake::WriteOutput(std::string(longLine, 'x') + "\n");
         if (mode == "flood") {
           while (fake::WriteOutput("info string flooding the reply pipe\n")) {
           }
           return 0;
         }
+        if (mode == "flood-id") {
+          for (unsigned long serial = 0;; ++serial) {
+            const std::string name = std::to_string(serial);
+            if (!fake::WriteOutput("id key" + name + " value " + name + "\noption name Option" +
+                                   name + " type spin default 1 min 0 max " + name + "\n"))
+              return 0;
+          }
+        }
         Answer(uciReply, drip);
+        if (mode == "uci-then-exit") return 0;
       } else if (line == "isready") {
         Answer(readyReply, drip);
+        if (mode == "ready-then-exit") return 0;
       } else if (line == "quit" && detach.empty()) {
         return 0;
       }
@@ -125,6 +154,7 @@ int main(int argc, char** argv) {
     }
   }
   WriteFileAtomically("fake.eof", "");
+  if (mode == "stubborn") fake::WaitToBeKilled();
   fake::WriteOutput("bye\n");
   return 0;
 }

@@ -48,6 +48,8 @@ std::size_t ReadInput(std::span<char> buffer) {
 
 void CloseInput() { ::close(STDIN_FILENO); }
 
+void CloseOutput() { ::close(STDOUT_FILENO); }
+
 bool WriteOutput(std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); }
 
 void AppendToFile(const std::string& name, std::string_view bytes) {

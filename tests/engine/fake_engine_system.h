@@ -19,6 +19,9 @@ std::size_t ReadInput(std::span<char> buffer);
 // Closes standard input, so that a write to it fails from then on.
 void CloseInput();
 
+// Closes standard output, so that the other end sees it end while this process lives on.
+void CloseOutput();
+
 // Writes all of `bytes` to standard output; false once a write fails.
 bool WriteOutput(std::string_view bytes);
 
@@ -43,7 +46,7 @@ bool IsDetachedCopy();
 // process.
 bool Detach();
 
-// In the started process once detached: waits to be killed, at most until the minute is over.
+// Waits to be killed, at most until the minute is over.
 [[noreturn]] void WaitToBeKilled();
 
 // In a detached copy once its input has ended: what goes into fake.exit about the end of the

@@ -59,6 +59,8 @@ std::size_t ReadInput(std::span<char> buffer) {
 
 void CloseInput() { ::CloseHandle(::GetStdHandle(STD_INPUT_HANDLE)); }
 
+void CloseOutput() { ::CloseHandle(::GetStdHandle(STD_OUTPUT_HANDLE)); }
+
 bool WriteOutput(std::string_view bytes) {
   return WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
 }

@@ -60,7 +60,8 @@ TEST_F(ProcessTest, ClosingTheWriteEndGivesTheChildEndOfInput) {
   EXPECT_EQ(ReadFile("fake.log"), "hello\n");
   auto again = child->Write("more\n");
   ASSERT_FALSE(again.has_value());
-  EXPECT_EQ(again.error(), "Bad file descriptor");
+  EXPECT_EQ(again.error().message, "Bad file descriptor");
+  EXPECT_FALSE(again.error().readerGone);
 }
 
 TEST_F(ProcessTest, ReadStopsAtTheDeadline) {
@@ -74,6 +75,37 @@ TEST_F(ProcessTest, ReadStopsAtTheDeadline) {
   EXPECT_TRUE(got->timedOut);
   child->CloseReadEnd();
   EXPECT_EQ(child->Read(chunk, Soon()).error(), "Bad file descriptor");
+}
+
+// The child's end shows at once, though a process of its own holds the pipe, and a write to it
+// tells that nobody reads.
+TEST_F(ProcessTest, TheChildsEndIsSeenThoughItsPipeLivesOn) {
+  SetEnv("FAKE_ENGINE_MODE", "silent");
+  SetEnv("FAKE_ENGINE_DETACH", "exit");
+  LinkFakeEngine("engine");
+  auto child = ChildProcess::Start("./engine");
+  ASSERT_TRUE(child.has_value()) << child.error();
+  char chunk[16];
+  auto got = child->Read(chunk, Soon());
+  ASSERT_TRUE(got.has_value()) << got.error();
+  EXPECT_FALSE(got->timedOut);
+  EXPECT_EQ(got->count, 0u);
+  EXPECT_TRUE(child->Write("uci\n").has_value()) << "the copy still reads the pipe";
+  auto killed = child->Terminate();
+  ASSERT_FALSE(killed.has_value());
+  EXPECT_EQ(killed.error(), "process already ended");
+}
+
+TEST_F(ProcessTest, AWriteToAChildThatHasEndedSaysNobodyReads) {
+  SetEnv("FAKE_ENGINE_MODE", "exit");
+  LinkFakeEngine("engine");
+  auto child = ChildProcess::Start("./engine");
+  ASSERT_TRUE(child.has_value()) << child.error();
+  ASSERT_TRUE(WaitUntil([&] { return IsZombie(StartedPid()); }));
+  auto written = child->Write("uci\n");
+  ASSERT_FALSE(written.has_value());
+  EXPECT_EQ(written.error().message, "Broken pipe");
+  EXPECT_TRUE(written.error().readerGone);
 }
 
 TEST_F(ProcessTest, TerminateKillsAndReapsOnce) {

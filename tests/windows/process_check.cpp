@@ -77,7 +77,7 @@ void ClosingTheWriteEndGivesTheChildEndOfInput() {
   child->CloseWriteEnd();
   Expect(ReadToEnd(*child) == "readyok\nbye\n", "the answer, then the end of input seen");
   auto again = child->Write("more\n");
-  Expect(!again.has_value() && IsOneLine(again.error()), "a write after the close fails");
+  Expect(!again.has_value() && IsOneLine(again.error().message), "a write after the close fails");
 }
 
 void TerminateKillsOnce() {
