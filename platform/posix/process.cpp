@@ -196,7 +196,12 @@ void EndChildrenOnInterrupt() {
   sigemptyset(&handler.sa_mask);
   // Whichever interrupt comes first is handled alone: the others wait while it kills.
   for (int signal : kInterrupts) sigaddset(&handler.sa_mask, signal);
-  for (int signal : kInterrupts) ::sigaction(signal, &handler, nullptr);
+  for (int signal : kInterrupts) {
+    // A signal ignored from the start (a background job's SIGINT, nohup's SIGHUP) stays so.
+    struct sigaction before {};
+    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &handler, nullptr);
+  }
 }
 
 struct ChildProcess::Impl {

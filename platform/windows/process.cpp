@@ -115,13 +115,16 @@ std::string StartMessage(DWORD error, const std::string& path) {
 }
 
 // Every child goes into this job, which kills them all when its last handle closes: when this
-// process ends, however it ends. Made on first use; null when the system refused it.
+// process ends, however it ends. What they start goes into it too, unless started with a request
+// to leave it (CREATE_BREAKAWAY_FROM_JOB), which only a program that means to outlive its parent
+// makes. Made on first use; null when the system refused it.
 HANDLE ChildrenJob() {
   static const HANDLE job = [] {
     HANDLE made = ::CreateJobObjectW(nullptr, nullptr);
     if (made == nullptr) return made;
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    limits.BasicLimitInformation.LimitFlags =
+        JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
     if (!::SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits,
                                    sizeof limits)) {
       ::CloseHandle(made);

@@ -212,14 +212,15 @@ TEST_F(RunTest, AnInterruptedRunLeavesNoEngine) {
   for (const char* signal : {"INT", "TERM", "HUP", "KILL"}) {
     SCOPED_TRACE(signal);
     fs::remove(dir_ / "fake.start");
-    // Job control, so that the program in the background does not start with SIGINT ignored.
-    const std::string command = "cd '" + dir_.string() +
-                                "' && set -m && FAKE_ENGINE_MODE=stubborn '" MATELOCK_PATH
-                                "' >out 2>err </dev/null & pid=$!; "
-                                "until [ -s '" +
-                                (dir_ / "fake.start").string() +
-                                "' ]; do sleep 0.01; done; sleep 0.1; kill -" + signal +
-                                " $pid; wait $pid; echo $? >'" + (dir_ / "status").string() + "'";
+    // A shell starts a background job with SIGINT ignored, which the program leaves so; a
+    // terminal's foreground job starts with the default.
+    const std::string command =
+        "cd '" + dir_.string() +
+        "' && FAKE_ENGINE_MODE=stubborn env --default-signal=INT '" MATELOCK_PATH
+        "' >out 2>err </dev/null & pid=$!; "
+        "until [ -s '" +
+        (dir_ / "fake.start").string() + "' ]; do sleep 0.01; done; sleep 0.1; kill -" + signal +
+        " $pid; wait $pid; echo $? >'" + (dir_ / "status").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const int expected = 128 + (std::string(signal) == "INT"    ? 2
                                 : std::string(signal) == "TERM" ? 15

@@ -108,8 +108,10 @@ bool Detach() {
   ::GetModuleFileNameW(nullptr, program, MAX_PATH);
   std::wstring commandLine = ::GetCommandLineW();
   PROCESS_INFORMATION copy{};
-  if (::CreateProcessW(program, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &copy)) {
+  // The copy leaves the job that ends the started process's children with their parent: it is
+  // there to record what reaches the engine after that.
+  if (::CreateProcessW(program, commandLine.data(), nullptr, nullptr, TRUE,
+                       CREATE_BREAKAWAY_FROM_JOB, nullptr, nullptr, &startup, &copy)) {
     ::CloseHandle(copy.hThread);
     ::CloseHandle(copy.hProcess);
   }

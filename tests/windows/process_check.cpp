@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/process.h"
+#include "platform/windows/win32.h"
 
 namespace {
 
@@ -126,6 +127,36 @@ void DroppingTheHandleKillsTheChild() {
   ::CloseHandle(process);
 }
 
+// The console's control events cannot be sent under every console, so the handler that
+// EndChildrenOnInterrupt installs is called as the system would call it.
+void AnInterruptEndsTheChildren() {
+  SetMode("silent");
+  std::filesystem::remove("fake.start");
+  platform::EndChildrenOnInterrupt();
+  auto child = ChildProcess::Start(".\\engine.exe");
+  Expect(child.has_value(), "start");
+  if (!child) return;
+  DWORD pid = 0;
+  for (int i = 0; i < 400 && pid == 0; ++i) {
+    std::ifstream record("fake.start");
+    std::string line;
+    if (std::getline(record, line) && line.starts_with("pid=")) {
+      pid = static_cast<DWORD>(std::stoul(line.substr(4)));
+    } else {
+      ::Sleep(5);
+    }
+  }
+  HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+  Expect(process != nullptr, "the child's record names a live process");
+  if (process == nullptr) return;
+  Expect(!platform::win32::ConsoleControlForTests(CTRL_C_EVENT),
+         "the default handling still ends this process");
+  Expect(::WaitForSingleObject(process, 5000) == WAIT_OBJECT_0, "the child has ended");
+  ::CloseHandle(process);
+  auto killed = child->Terminate();
+  Expect(!killed.has_value() && killed.error() == "process already ended", "nothing left to kill");
+}
+
 void AProgramThatCannotRunFailsAtStart() {
   std::filesystem::create_directory("folder.exe");
   std::ofstream("text.exe") << "no program here\n";
@@ -163,6 +194,7 @@ int main() {
       {"TerminateKillsOnce", TerminateKillsOnce},
       {"TerminateFailsForAChildThatHasEnded", TerminateFailsForAChildThatHasEnded},
       {"DroppingTheHandleKillsTheChild", DroppingTheHandleKillsTheChild},
+      {"AnInterruptEndsTheChildren", AnInterruptEndsTheChildren},
       {"AProgramThatCannotRunFailsAtStart", AProgramThatCannotRunFailsAtStart},
       {"PathChecksAndEnvironment", PathChecksAndEnvironment},
   };

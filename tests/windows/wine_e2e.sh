@@ -163,17 +163,57 @@ check_not_checkmate() {
   expect_status 0
 }
 
-# The started engine ends at once while a silent copy of it holds its pipes open: the program
-# sees the end of the process instead of waiting out its reply deadline and failing.
-check_engine_that_dies() {
+# expect_engine_ended WHAT COMMAND: the last run aborted because the engine went before it
+# answered COMMAND.
+expect_engine_ended() {
+  expect "$1: standard output" "$dir/out" "$banner"
+  expect "$1: standard error" "$dir/err" "uci: the engine ended before answering \"$2\""$'\n'
+  expect_status 2
+}
+
+# However the engine goes before the handshake is done, the run ends the same way; a copy of
+# the started engine that holds its pipes open does not hide the end of the started process.
+# An engine that ends after "readyok" changes nothing.
+check_engine_faults() {
+  use_engine
+  printf '1. e4 *' >"$dir/0001.pgn"
+  local mode
+  for mode in exit deaf mute; do
+    FAKE_ENGINE_MODE=$mode run "$MATELOCK"
+    expect_engine_ended "$mode" uci
+  done
+  FAKE_ENGINE_MODE=silent FAKE_ENGINE_DETACH=exit run "$MATELOCK"
+  expect_engine_ended "a copy holds the pipes" uci
+  FAKE_ENGINE_MODE=uci-then-exit run "$MATELOCK"
+  expect_engine_ended uci-then-exit isready
+  FAKE_ENGINE_MODE=ready-then-exit run "$MATELOCK"
+  expect "ready-then-exit: standard output" "$dir/out" \
+    "$banner"$'Outcome: *\nMethod: NoMethod\nInvalid game\n'
+  expect_status 0
+}
+
+# The game file is opened after the handshake: what the engine writes there meanwhile counts.
+check_run_order() {
+  use_engine
+  printf '1. e4 *' >"$dir/0001.pgn"
+  FAKE_ENGINE_GAME='1. f3 e5 2. g4 Qh4# 0-1' run "$MATELOCK"
+  expect_status 0
+  head -n 9 "$dir/out" >"$dir/out.head"
+  expect "the engine's game is judged" "$dir/out.head" "$banner"$'Outcome: 0-1\nMethod: Checkmate\n'
+}
+
+# Killed outright, the run still takes its engine along: the engine would make fake.survived
+# three seconds after its start.
+check_killed_run() {
   use_engine
   use_demo_game
-  FAKE_ENGINE_DETACH=exit FAKE_ENGINE_MODE=silent run "$MATELOCK"
-  expect_demo_report "standard output"
-  expect "standard error" "$dir/err" ""
-  expect_status 0
-  if wait_for fake.eof; then pass; else fail "the engine's input was never closed"; fi
-  expect "bytes the engine received" "$dir/fake.log" "$handshake"
+  (cd "$dir" && FAKE_ENGINE_MODE=stubborn exec "$WINE" "$MATELOCK" >out 2>err </dev/null) &
+  local pid=$!
+  if wait_for fake.start; then pass; else fail "the engine never started"; fi
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null
+  sleep 4
+  if [ -e "$dir/fake.survived" ]; then fail "the engine outlived the run"; else pass; fi
 }
 
 # Replies that come a byte at a time, after a line longer than the pipe holds: the reads put the
