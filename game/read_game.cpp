@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "game/notation.h"
 #include "game/scan.h"
@@ -25,7 +24,6 @@ class Replay final : public MoveTextVisitor {
   explicit Replay(GameRecord& record) : record_(record) {}
 
   bool Move(std::string_view token) override {
-    FlushComments();
     // On failure the record is unchanged, so `pos` still names the position of the error.
     const chess::Position& pos = record_.CurrentPosition();
     auto moveNumber = [&pos] { return std::to_string(pos.FullMoveNumber()); };
@@ -46,36 +44,30 @@ class Replay final : public MoveTextVisitor {
     return true;
   }
 
-  void Comment(std::string_view comment) override { comments_.emplace_back(comment); }
-
-  // Hands the comments gathered since the latest move to it.
-  void FlushComments() {
-    if (comments_.empty()) return;
-    record_.SetLatestComments(std::move(comments_));
-    comments_.clear();
-  }
+  // A comment comes only after a move that was applied, so it joins the latest one.
+  void Comment(std::string_view comment) override { record_.AddComment(comment); }
 
   const std::optional<std::string>& Error() const { return error_; }
 
  private:
   GameRecord& record_;
   chess::MoveList legal_;
-  std::vector<std::string> comments_;
   std::optional<std::string> error_;
 };
 
 }  // namespace
 
 std::expected<GameRecord, std::string> ReadGame(std::string text) {
-  std::vector<TagPair> tags = FindTagPairs(text);
+  TagPairList tags = FindTagPairs(text);
   const std::string moveText = PrepareMoveText(std::move(text));
 
   std::optional<chess::Position> start;
-  for (const TagPair& tag : tags) {
+  for (const TagPair tag : tags) {
     if (!IsFenKey(tag.key)) continue;
     auto pos = chess::Position::FromFen(tag.value);
     if (!pos)
-      return std::unexpected("chess: pgn decode error " + pos.error() + " on tag " + tag.key);
+      return std::unexpected("chess: pgn decode error " + pos.error() + " on tag " +
+                             std::string(tag.key));
     start = *pos;
     break;
   }
@@ -93,7 +85,6 @@ std::expected<GameRecord, std::string> ReadGame(std::string text) {
   Replay replay(record);
   const std::string_view result = VisitMoveText(moveText, replay);
   if (replay.Error()) return std::unexpected(*replay.Error());
-  replay.FlushComments();
   if (!record.Moves().empty()) EvaluateStatus(record);
 
   record.SetOutcome(std::string(result));

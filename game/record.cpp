@@ -43,17 +43,8 @@ const std::vector<chess::Position>& GameRecord::Positions() const {
   return positions_;
 }
 
-const std::vector<std::vector<std::string>>& GameRecord::CommentLists() const {
-  comments_.resize(moves_.size());
-  return comments_;
-}
-
-void GameRecord::SetLatestComments(std::vector<std::string> comments) {
-  if (moves_.empty()) return;
-  // Past the stored lists every list is empty already.
-  if (comments.empty() && comments_.size() < moves_.size()) return;
-  comments_.resize(moves_.size());
-  comments_.back() = std::move(comments);
+void GameRecord::AddComment(std::string_view comment) {
+  if (!moves_.empty()) comments_.Add(moves_.size() - 1, comment);
 }
 
 void GameRecord::Reserve(std::size_t moves) { moves_.reserve(moves_.size() + moves); }

@@ -4,28 +4,26 @@
 #include <cstddef>
 #include <expected>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chess/movegen.h"
 #include "chess/position.h"
 #include "game/end_method.h"
+#include "game/text_list.h"
 
 namespace game {
-
-// A tag pair of a game file, as written.
-struct TagPair {
-  std::string key;
-  std::string value;
-};
 
 // A game. Invariants: one position more than moves (the start position first) and one comment
 // list per move; each move is a legal move of the position before it.
 //
-// The record keeps its start, its moves and its current position; the positions between and the
-// empty comment lists are made when Positions(), CommentLists() or a repetition test first needs
-// them, so that a long game read only for its moves costs memory for its moves alone. Those
-// two getters may therefore write to the record, and need the caller's synchronisation when
-// other threads use it.
+// The record keeps its start, its moves and its current position; the positions between are made
+// when Positions() or a repetition test first needs them, so that a long game read only for its
+// moves costs memory for its moves alone. Positions() may therefore write to the record, and
+// needs the caller's synchronisation when other threads use it.
+//
+// The tag pairs and comments handed out view the record's own texts: they stay valid while the
+// record is neither changed nor moved.
 class GameRecord {
  public:
   // A new record on `start`: no moves, outcome "*", NoMethod, draws not suppressed. The status
@@ -38,10 +36,11 @@ class GameRecord {
   const std::vector<chess::Position>& Positions() const;
   // The position after the last move (the start position when there is none).
   const chess::Position& CurrentPosition() const { return current_; }
-  // One list of comment texts per move, in move order.
-  const std::vector<std::vector<std::string>>& CommentLists() const;
+  // The comment texts of move `move` (counted from 0, in play order), in text order; every move
+  // has its list, empty when it has no comment.
+  CommentList Comments(std::size_t move) const { return comments_.Of(move); }
   // The tag pairs in order of appearance.
-  const std::vector<TagPair>& TagPairs() const { return tags_; }
+  const TagPairList& TagPairs() const { return tags_; }
   // "*", "1-0", "0-1", "1/2-1/2", or whatever a reader stored (the empty text included).
   const std::string& Outcome() const { return outcome_; }
   // How the game ended so far.
@@ -50,15 +49,15 @@ class GameRecord {
   bool DrawsSuppressed() const { return drawsSuppressed_; }
 
   // Replaces the tag pairs.
-  void SetTagPairs(std::vector<TagPair> tags) { tags_ = std::move(tags); }
+  void SetTagPairs(TagPairList tags) { tags_ = std::move(tags); }
   // Replaces the outcome text; the end method is left alone.
   void SetOutcome(std::string outcome) { outcome_ = std::move(outcome); }
   // Replaces the end method; the outcome text is left alone.
   void SetMethod(EndMethod method) { method_ = method; }
   // Switches the automatic draws of EvaluateStatus off (true) or on (false).
   void SuppressDraws(bool suppress) { drawsSuppressed_ = suppress; }
-  // Replaces the comment list of the latest move; does nothing while there is no move.
-  void SetLatestComments(std::vector<std::string> comments);
+  // Appends `comment` to the latest move's list; does nothing while there is no move.
+  void AddComment(std::string_view comment);
   // Makes room for `moves` more moves so that a long replay does not reallocate.
   void Reserve(std::size_t moves);
 
@@ -74,10 +73,8 @@ class GameRecord {
   chess::Position current_;
   // A prefix of the positions, the start first: Positions() replays the moves after it.
   mutable std::vector<chess::Position> positions_;
-  // A prefix of the comment lists, ending at the last one set: CommentLists() adds the rest,
-  // which are empty.
-  mutable std::vector<std::vector<std::string>> comments_;
-  std::vector<TagPair> tags_;
+  CommentLists comments_;
+  TagPairList tags_;
   std::string outcome_ = "*";
   EndMethod method_ = EndMethod::NoMethod;
   bool drawsSuppressed_ = false;

@@ -98,8 +98,8 @@ Line DescribeLine(std::string_view s, std::size_t start) {
 //   start a pair on this line, nor can any later one.
 // So every line is looked at a fixed number of times, and no stretch of text is scanned again.
 // Nothing asks for a key of at least one character, so `[ "x"]` is a pair with an empty key.
-std::vector<TagPair> FindTagPairs(std::string_view s) {
-  std::vector<TagPair> tags;
+TagPairList FindTagPairs(std::string_view s) {
+  TagPairList tags;
   NextOf nextOpen(s, '[');
   std::size_t pos = 0;
   Line line = DescribeLine(s, 0);
@@ -121,14 +121,14 @@ std::vector<TagPair> FindTagPairs(std::string_view s) {
       const std::size_t open = nextOpen.From(std::max(pos, line.start));
       if (open >= line.end) break;
       if (wraps) {
-        tags.push_back({std::string(s.substr(open + 1, line.end - open - 1)),
-                        std::string(s.substr(next.start + 1, next.lastClose - next.start - 1))});
+        tags.Add(s.substr(open + 1, line.end - open - 1),
+                 s.substr(next.start + 1, next.lastClose - next.start - 1));
         pos = next.lastClose + 2;
         break;
       }
       if (split == kNone || split <= open) break;
-      tags.push_back({std::string(s.substr(open + 1, split - open - 1)),
-                      std::string(s.substr(split + 2, line.lastClose - split - 2))});
+      tags.Add(s.substr(open + 1, split - open - 1),
+               s.substr(split + 2, line.lastClose - split - 2));
       pos = line.lastClose + 2;
     }
     if (!hasNext) break;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/record.h"
+#include "game/text_list.h"
 
 namespace game {
 
@@ -24,7 +24,7 @@ struct MoveTextScan {
 
 // Every `[key<sep>"value"]` of `text`, left to right without overlap, key longest then value
 // longest; <sep> is one of space, tab, LF, FF, CR; neither key nor value holds a line feed.
-std::vector<TagPair> FindTagPairs(std::string_view text);
+TagPairList FindTagPairs(std::string_view text);
 
 // The move text of a game file: its lines trimmed of white space, those now empty or starting
 // with "[" dropped, the rest joined by line feeds. Works in the storage of `text`.

@@ -154,12 +154,12 @@ Result CheckRecord(const game::GameRecord& record) {
   const auto& moves = record.Moves();
   const auto& positions = record.Positions();
   if (positions.size() != moves.size() + 1) return std::unexpected("positions and moves differ");
-  if (record.CommentLists().size() != moves.size())
-    return std::unexpected("comment lists and moves differ");
+  if (!record.Comments(moves.size()).empty())
+    return std::unexpected("a comment list past the last move");
   if (record.DrawsSuppressed()) return std::unexpected("draws still suppressed after reading");
   for (const game::TagPair& tag : record.TagPairs())
     if (tag.key.find('\n') != std::string::npos || tag.value.find('\n') != std::string::npos)
-      return std::unexpected("a tag pair holds a line feed: " + tag.key);
+      return std::unexpected("a tag pair holds a line feed: " + std::string(tag.key));
   const std::string& outcome = record.Outcome();
   if (outcome != "" && outcome != "*" && outcome != "1-0" && outcome != "0-1" &&
       outcome != "1/2-1/2")
@@ -198,16 +198,17 @@ Result CheckRecord(const game::GameRecord& record) {
   return CheckPosition(current);
 }
 
-bool SameTags(const std::vector<game::TagPair>& a, const std::vector<game::TagPair>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-    return x.key == y.key && x.value == y.value;
-  });
+// `b` holds the model's tag pairs or the scanner's.
+template <class Tags>
+bool SameTags(const game::TagPairList& a, const Tags& b) {
+  return std::ranges::equal(
+      a, b, [](const auto& x, const auto& y) { return x.key == y.key && x.value == y.value; });
 }
 
 // The scanner's pieces against the literal model, and the record against what they yield.
 Result CheckAgainstReferenceScan(std::string_view bytes,
                                  const std::expected<game::GameRecord, std::string>& record) {
-  const std::vector<game::TagPair> tags = game::FindTagPairs(bytes);
+  const game::TagPairList tags = game::FindTagPairs(bytes);
   if (!SameTags(tags, ReferenceTagPairs(bytes)))
     return std::unexpected("tag pairs differ from the model");
   const std::string prepared = game::PrepareMoveText(std::string(bytes));
@@ -242,7 +243,7 @@ Result CheckAgainstReferenceScan(std::string_view bytes,
   if (record->Moves().size() != scan.entries.size())
     return std::unexpected("record moves differ in number from the move entries");
   for (std::size_t i = 0; i < scan.entries.size(); ++i)
-    if (record->CommentLists()[i] != scan.entries[i].comments)
+    if (!std::ranges::equal(record->Comments(i), scan.entries[i].comments))
       return std::unexpected("record comments differ from the scan");
   if (record->Outcome() != scan.result) return std::unexpected("outcome differs from the scan");
   return {};

@@ -144,7 +144,7 @@ bool IsFenKey(const std::string& key) {
 
 std::expected<std::vector<std::string>, std::string> ReferenceReadMoves(std::string_view bytes) {
   Position pos;
-  for (const game::TagPair& tag : ReferenceTagPairs(bytes)) {
+  for (const ReferenceTagPair& tag : ReferenceTagPairs(bytes)) {
     if (!IsFenKey(tag.key)) continue;
     auto start = Position::FromFen(tag.value);
     if (!start)

@@ -32,8 +32,8 @@ std::vector<std::size_t> LastCloseOnLine(std::string_view s) {
 
 }  // namespace
 
-std::vector<game::TagPair> ReferenceTagPairs(std::string_view s) {
-  std::vector<game::TagPair> tags;
+std::vector<ReferenceTagPair> ReferenceTagPairs(std::string_view s) {
+  std::vector<ReferenceTagPair> tags;
   const std::vector<std::size_t> lastClose = LastCloseOnLine(s);
   std::size_t i = 0;
   while (i < s.size()) {

@@ -10,9 +10,15 @@
 
 namespace fuzz {
 
+// A tag pair as the model finds it.
+struct ReferenceTagPair {
+  std::string key;
+  std::string value;
+};
+
 // The tag pairs: from each "[" in turn, every key length from the longest down, and for the
 // first that fits, the longest value.
-std::vector<game::TagPair> ReferenceTagPairs(std::string_view text);
+std::vector<ReferenceTagPair> ReferenceTagPairs(std::string_view text);
 
 // The lines trimmed, the empty ones and those starting with "[" dropped, joined by line feeds.
 std::string ReferencePrepare(std::string_view text);

@@ -30,6 +30,24 @@ std::vector<std::string> MoveTexts(const GameRecord& record) {
   return texts;
 }
 
+using CommentTable = std::vector<std::vector<std::string>>;
+
+// Each move's comment texts, in play order.
+CommentTable CommentTexts(const GameRecord& record) {
+  CommentTable lists;
+  for (std::size_t i = 0; i < record.Moves().size(); ++i)
+    lists.emplace_back(record.Comments(i).begin(), record.Comments(i).end());
+  return lists;
+}
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+Pairs TagTexts(const GameRecord& record) {
+  Pairs pairs;
+  for (const game::TagPair tag : record.TagPairs()) pairs.emplace_back(tag.key, tag.value);
+  return pairs;
+}
+
 TEST(ReadGameTest, MateDecidesTheMethodAndTheTokenTheOutcome) {
   struct Case {
     const char* text;
@@ -50,7 +68,7 @@ TEST(ReadGameTest, MateDecidesTheMethodAndTheTokenTheOutcome) {
     EXPECT_EQ(record.Method(), EndMethod::Checkmate) << c.text;
     EXPECT_EQ(record.Outcome(), c.outcome) << c.text;
     EXPECT_EQ(record.Positions().size(), 5u) << c.text;
-    EXPECT_EQ(record.CommentLists().size(), 4u) << c.text;
+    EXPECT_EQ(CommentTexts(record), CommentTable(4)) << c.text;
     EXPECT_FALSE(record.DrawsSuppressed()) << c.text;
   }
 }
@@ -209,7 +227,7 @@ TEST(ReadGameTest, LineEndsAndByteOrderMark) {
   for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   const GameRecord a = Read(lf), b = Read(crlf);
   EXPECT_EQ(MoveTexts(b), MoveTexts(a));
-  EXPECT_EQ(b.CommentLists(), a.CommentLists());
+  EXPECT_EQ(CommentTexts(b), CommentTexts(a));
   ASSERT_EQ(b.TagPairs().size(), 2u);
   EXPECT_EQ(b.TagPairs()[1].value, "y");
   EXPECT_EQ(b.Outcome(), "1-0");
@@ -224,8 +242,45 @@ TEST(ReadGameTest, LineEndsAndByteOrderMark) {
 TEST(ReadGameTest, CommentsFollowTheirMove) {
   const GameRecord record =
       Read("{opening} 1. e4 { best\r\n  by test } e5 {} {  } 2. Nf3 (2. f4 {gambit}) *");
-  EXPECT_EQ(record.CommentLists(),
-            (std::vector<std::vector<std::string>>{{"best\nby test"}, {""}, {}}));
+  EXPECT_EQ(CommentTexts(record), (CommentTable{{"best\nby test"}, {""}, {}}));
+}
+
+// What the record keeps of the texts, in the shapes that are cheapest to write many times.
+TEST(ReadGameTest, KeepsTagPairsAndCommentsAsWritten) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Pairs tags;
+    CommentTable comments;
+  } cases[] = {
+      {"in order", "[B \"2\"]\n[A \"1\"]\n[B \"3\"]", {{"B", "2"}, {"A", "1"}, {"B", "3"}}, {}},
+      {"empty keys and values",
+       "[ \"\"]\n[ \"v\"]\n[K \"\"]\n[ \"\"]",
+       {{"", ""}, {"", "v"}, {"K", ""}, {"", ""}},
+       {}},
+      {"wrapped at the line feed", "[Event\n\"x\"]\n[\n\"\"]", {{"Event", "x"}, {"", ""}}, {}},
+      // Each value line opens the next pair.
+      {"wrapped pairs chained", "[\n\"\"][K\n\"v\"][\n\"\"]", {{"", ""}, {"K", "v"}, {"", ""}}, {}},
+      {"a pair inside a comment",
+       "1. e4 {see [Site \"x\"]}",
+       {{"Site", "x"}},
+       {{"see [Site \"x\"]"}}},
+      {"comments empty after trimming",
+       "1. e4 { } {\t} {} {a} e5 {  \n  }",
+       {},
+       {{"", "", "a"}, {""}}},
+      {"comments across moves",
+       "1. e4 {a}{b} e5 2. Nf3 {c} Nc6 3. Bb5 {d}{}{e} *",
+       {},
+       {{"a", "b"}, {}, {"c"}, {}, {"d", "e"}}},
+  };
+  for (const Case& c : cases) {
+    const GameRecord record = Read(c.text);
+    EXPECT_EQ(TagTexts(record), c.tags) << c.name;
+    EXPECT_EQ(CommentTexts(record), c.comments) << c.name;
+    // A list past the last move is empty, as every list of a move without comments is.
+    EXPECT_TRUE(record.Comments(record.Moves().size()).empty()) << c.name;
+  }
 }
 
 TEST(ReadGameTest, SurvivesPathologicalText) {

@@ -35,6 +35,14 @@ std::vector<std::string> MoveTexts(const GameRecord& record) {
   return texts;
 }
 
+// Each move's comment texts, in play order.
+std::vector<std::vector<std::string>> CommentTexts(const GameRecord& record) {
+  std::vector<std::vector<std::string>> lists;
+  for (std::size_t i = 0; i < record.Moves().size(); ++i)
+    lists.emplace_back(record.Comments(i).begin(), record.Comments(i).end());
+  return lists;
+}
+
 TEST(EndMethodTest, PrintsItsNameOrItsNumber) {
   static_assert(sizeof(EndMethod) == 1);
   const char* names[] = {"NoMethod",
@@ -58,7 +66,8 @@ TEST(GameRecordTest, NewRecordIsOpenAndUnjudged) {
   GameRecord record = RecordOn("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1");
   EXPECT_EQ(record.Positions().size(), 1u);
   EXPECT_TRUE(record.Moves().empty());
-  EXPECT_TRUE(record.CommentLists().empty());
+  EXPECT_TRUE(record.Comments(0).empty());
+  EXPECT_TRUE(record.TagPairs().empty());
   EXPECT_EQ(record.Outcome(), "*");
   EXPECT_EQ(record.Method(), EndMethod::NoMethod);
   EXPECT_FALSE(record.DrawsSuppressed());
@@ -75,7 +84,7 @@ TEST(ApplyMoveTest, FoolsMateEndsTheGame) {
   EXPECT_EQ(record.Method(), EndMethod::Checkmate);
   EXPECT_EQ(record.Outcome(), "0-1");
   EXPECT_EQ(record.Positions().size(), 5u);
-  EXPECT_EQ(record.CommentLists().size(), 4u);
+  EXPECT_EQ(CommentTexts(record), std::vector<std::vector<std::string>>(4));
 
   auto after = ApplyMove(record, chess::Move::Make(chess::Square::E1, chess::Square::F2));
   ASSERT_FALSE(after);
@@ -211,15 +220,15 @@ TEST(EvaluateStatusTest, FivefoldRepetition) {
   EXPECT_EQ(suppressed.Method(), EndMethod::NoMethod);
 }
 
-// Positions and empty comment lists are made when first asked for: the same as if they had been
-// kept all along, across later moves and copies.
+// Positions are made when first asked for: the same as if they had been kept all along, across
+// later moves and copies; so are the empty comment lists of moves after the last comment.
 TEST(GameRecordTest, PositionsAndCommentListsComeOnDemand) {
   GameRecord record;
   record.SuppressDraws(true);
   Play(record, {"g1f3", "g8f6"});
   GameRecord copy = record;
   Play(record, {"f3g1"});
-  EXPECT_EQ(record.CommentLists().size(), 3u);
+  EXPECT_EQ(CommentTexts(record).size(), 3u);
   Play(record, {"f6g8", "e2e4"});
   const std::vector<chess::Position>& positions = record.Positions();
   ASSERT_EQ(positions.size(), 6u);
@@ -229,19 +238,25 @@ TEST(GameRecordTest, PositionsAndCommentListsComeOnDemand) {
     if (i < record.Moves().size()) replayed.Play(record.Moves()[i]);
   }
   EXPECT_EQ(positions.back().Fen(), record.CurrentPosition().Fen());
-  EXPECT_EQ(record.CommentLists(), std::vector<std::vector<std::string>>(5));
+  EXPECT_EQ(CommentTexts(record), std::vector<std::vector<std::string>>(5));
   ASSERT_EQ(copy.Positions().size(), 3u);
   EXPECT_EQ(copy.Positions()[2].Fen(), positions[2].Fen());
 
-  record.SetLatestComments({"a"});
+  record.AddComment("a");
   Play(record, {"e7e5"});
-  record.SetLatestComments({});
   Play(record, {"d2d4"});
-  record.SetLatestComments({"b", "c"});
-  record.SetLatestComments({});
-  EXPECT_EQ(record.CommentLists(),
-            (std::vector<std::vector<std::string>>{{}, {}, {}, {}, {"a"}, {}, {}}));
+  record.AddComment("b");
+  record.AddComment("");
+  copy.AddComment("c");
+  EXPECT_EQ(CommentTexts(record),
+            (std::vector<std::vector<std::string>>{{}, {}, {}, {}, {"a"}, {}, {"b", ""}}));
+  EXPECT_EQ(CommentTexts(copy), (std::vector<std::vector<std::string>>{{}, {"c"}}));
   EXPECT_EQ(record.Positions().size(), 8u);
+
+  GameRecord fresh;
+  fresh.AddComment("before any move");
+  Play(fresh, {"e2e4"});
+  EXPECT_EQ(CommentTexts(fresh), std::vector<std::vector<std::string>>(1));
 }
 
 // A repetition test sees every position, also those made while draws were suppressed.
