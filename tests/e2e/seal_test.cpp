@@ -55,4 +55,17 @@ TEST_F(SealTest, RefusesWhatCannotBeSealed) {
   }
 }
 
+TEST_F(SealTest, RunningOutOfMemoryIsAnError) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer ends the process on a failed allocation instead of "
+                  "throwing, and needs far more address space than the limit leaves";
+#endif
+  WriteFile(dir_ / "huge.pgn", "");
+  fs::resize_file(dir_ / "huge.pgn", std::uintmax_t{1} << 30);  // sparse: costs no disk
+  RunResult r = Run(MATELOCK_SEAL_PATH, "huge.pgn x", "ulimit -v 524288 && ");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "matelock-seal: out of memory\n");
+  EXPECT_EQ(r.status, 2);
+}
+
 }  // namespace
