@@ -53,6 +53,20 @@ bool IsOneLine(const std::string& message) {
   return !message.empty() && message.find_first_of("\r\n") == std::string::npos;
 }
 
+// A handle to wait on the process that the fake engine's fake.start names, once it is written;
+// null when there is none.
+HANDLE OpenStartedProcess() {
+  for (int i = 0; i < 400; ++i) {
+    std::ifstream record("fake.start");
+    std::string line;
+    if (std::getline(record, line) && line.starts_with("pid=")) {
+      return ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(line.substr(4))));
+    }
+    ::Sleep(5);
+  }
+  return nullptr;
+}
+
 void ReadStopsAtTheDeadline() {
   SetMode("silent");
   auto child = ChildProcess::Start(".\\engine.exe");
@@ -104,22 +118,12 @@ void TerminateFailsForAChildThatHasEnded() {
 void DroppingTheHandleKillsTheChild() {
   SetMode("silent");
   std::filesystem::remove("fake.start");
-  DWORD pid = 0;
   HANDLE process = nullptr;
   {
     auto child = ChildProcess::Start(".\\engine.exe");
     Expect(child.has_value(), "start");
     if (!child) return;
-    for (int i = 0; i < 400 && pid == 0; ++i) {
-      std::ifstream record("fake.start");
-      std::string line;
-      if (std::getline(record, line) && line.starts_with("pid=")) {
-        pid = static_cast<DWORD>(std::stoul(line.substr(4)));
-      } else {
-        ::Sleep(5);
-      }
-    }
-    process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+    process = OpenStartedProcess();
     Expect(process != nullptr, "the child's record names a live process");
   }
   if (process == nullptr) return;
@@ -136,17 +140,7 @@ void AnInterruptEndsTheChildren() {
   auto child = ChildProcess::Start(".\\engine.exe");
   Expect(child.has_value(), "start");
   if (!child) return;
-  DWORD pid = 0;
-  for (int i = 0; i < 400 && pid == 0; ++i) {
-    std::ifstream record("fake.start");
-    std::string line;
-    if (std::getline(record, line) && line.starts_with("pid=")) {
-      pid = static_cast<DWORD>(std::stoul(line.substr(4)));
-    } else {
-      ::Sleep(5);
-    }
-  }
-  HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+  HANDLE process = OpenStartedProcess();
   Expect(process != nullptr, "the child's record names a live process");
   if (process == nullptr) return;
   Expect(!platform::win32::ConsoleControlForTests(CTRL_C_EVENT),
