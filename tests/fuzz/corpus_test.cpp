@@ -36,6 +36,7 @@ TEST(FuzzCorpusTest, EveryFileKeepsTheInvariants) {
       {"read_game", fuzz::CheckGameFile},
       {"fen", fuzz::CheckFenAndMoves},
       {"decipher", fuzz::CheckDecipher},
+      {"engine_reply", fuzz::CheckEngineReply},
   };
   for (const Target& target : targets) {
     const std::vector<std::filesystem::path> files = CorpusFiles(target.name);

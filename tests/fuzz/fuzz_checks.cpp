@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "chess/movegen.h"
 #include "chess/position.h"
 #include "chess/san.h"
+#include "engine/engine.h"
+#include "engine/reply.h"
 #include "game/end_method.h"
 #include "game/move_text.h"
 #include "game/notation.h"
@@ -19,7 +26,9 @@
 #include "tests/fuzz/reference_decipher.h"
 #include "tests/fuzz/reference_moves.h"
 #include "tests/fuzz/reference_read.h"
+#include "tests/fuzz/reference_reply.h"
 #include "tests/fuzz/reference_scan.h"
+#include "tests/fuzz/reply_script.h"
 
 namespace fuzz {
 
@@ -273,6 +282,158 @@ Result Differs(const std::string& what, const std::expected<std::string, std::st
   return std::unexpected(what + " " + Shown(got) + ", reference " + Shown(want));
 }
 
+// The script's output handed out as the reader asks: never past a cut, a timeout or the end, and
+// never more than asked. Where each read of bytes ended shows the model how the reads fell.
+class ScriptSource final : public engine::ReplySource {
+ public:
+  explicit ScriptSource(const ReplyScript& script) : script_(script) {}
+
+  platform::ReadResult Read(std::span<char> into, Deadline deadline) override {
+    ++reads_;
+    deadlines_.push_back(deadline);
+    const std::vector<std::size_t>& timeouts = script_.timeouts;
+    if (nextTimeout_ < timeouts.size() && timeouts[nextTimeout_] == at_) {
+      ++nextTimeout_;
+      return {.count = 0, .timedOut = true};
+    }
+    if (at_ == script_.bytes.size()) return {};
+    if (into.empty()) {
+      askedForNothing_ = true;
+      return {};
+    }
+    std::size_t stop = std::min(script_.bytes.size(), at_ + into.size());
+    if (auto cut = std::upper_bound(script_.cuts.begin(), script_.cuts.end(), at_);
+        cut != script_.cuts.end())
+      stop = std::min(stop, *cut);
+    if (nextTimeout_ < timeouts.size()) stop = std::min(stop, timeouts[nextTimeout_]);
+    std::copy(script_.bytes.begin() + static_cast<std::ptrdiff_t>(at_),
+              script_.bytes.begin() + static_cast<std::ptrdiff_t>(stop), into.begin());
+    const std::size_t count = stop - at_;
+    at_ = stop;
+    readEnds_.push_back(stop);
+    return {.count = count, .timedOut = false};
+  }
+
+  void BeginWait() {
+    reads_ = 0;
+    deadlines_.clear();
+  }
+  std::size_t Reads() const { return reads_; }
+  const std::vector<Deadline>& Deadlines() const { return deadlines_; }
+  bool AskedForNothing() const { return askedForNothing_; }
+  const std::vector<std::size_t>& ReadEnds() const { return readEnds_; }
+
+ private:
+  const ReplyScript& script_;
+  std::size_t at_ = 0;
+  std::size_t nextTimeout_ = 0;
+  std::size_t reads_ = 0;              // in the current wait
+  std::vector<Deadline> deadlines_;    // in the current wait
+  std::vector<std::size_t> readEnds_;  // every read of bytes so far
+  bool askedForNothing_ = false;
+};
+
+// The reads as the script and the source's reader made them fall: bytes between any two
+// neighbouring cuts, read ends or timeouts, a timeout's read where it stands, and past the last
+// byte the end of the output.
+std::vector<ReferenceRead> ReadsOf(const ReplyScript& script, std::vector<std::size_t> ends) {
+  ends.insert(ends.end(), script.cuts.begin(), script.cuts.end());
+  ends.insert(ends.end(), script.timeouts.begin(), script.timeouts.end());
+  ends.push_back(script.bytes.size());
+  std::sort(ends.begin(), ends.end());
+  ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+  std::vector<ReferenceRead> reads;
+  std::size_t at = 0;
+  auto timeout = script.timeouts.begin();
+  for (std::size_t end : ends) {
+    if (end > at) {
+      reads.push_back({.kind = ReferenceRead::Kind::kBytes,
+                       .bytes = std::string_view(script.bytes).substr(at, end - at)});
+      at = end;
+    }
+    for (; timeout != script.timeouts.end() && *timeout == at; ++timeout)
+      reads.push_back({.kind = ReferenceRead::Kind::kTimeout, .bytes = {}});
+  }
+  return reads;
+}
+
+struct Waited {
+  std::expected<void, std::string> result;
+  std::size_t reads = 0;
+};
+
+// One wait as the run makes it; every read in it must be given the one deadline set as it began.
+std::expected<Waited, std::string> Await(ScriptSource& source, const engine::EngineCommand& command,
+                                         std::chrono::milliseconds deadline,
+                                         std::map<std::string, std::string>& identification,
+                                         std::map<std::string, engine::EngineOption>& options) {
+  source.BeginWait();
+  const auto began = std::chrono::steady_clock::now();
+  auto result = engine::AwaitReply(source, command, deadline, identification, options);
+  const auto ended = std::chrono::steady_clock::now();
+  const std::string what = "the \"" + std::string(command.text) + "\" wait ";
+  if (source.AskedForNothing()) return std::unexpected(what + "asked for no bytes");
+  for (const auto& given : source.Deadlines())
+    if (given != source.Deadlines().front() || given < began + deadline || given > ended + deadline)
+      return std::unexpected(what + "did not give all its reads the deadline set as it began");
+  return Waited{.result = std::move(result), .reads = source.Reads()};
+}
+
+std::string Outcome(const std::expected<void, std::string>& result) {
+  return result ? "success" : "error " + Escaped(result.error());
+}
+
+Result CompareWait(const std::string& command, const Waited& waited, const ReferenceWait& model) {
+  if (waited.result != model.result)
+    return std::unexpected("the \"" + command + "\" wait: " + Outcome(waited.result) +
+                           ", reference " + Outcome(model.result));
+  if (waited.reads != model.reads)
+    return std::unexpected("the \"" + command + "\" wait made " + std::to_string(waited.reads) +
+                           " reads, reference " + std::to_string(model.reads));
+  return {};
+}
+
+ReferenceTables TablesOf(const std::map<std::string, std::string>& identification,
+                         const std::map<std::string, engine::EngineOption>& options) {
+  ReferenceTables tables{.identification = identification, .options = {}};
+  for (const auto& [name, o] : options)
+    tables.options[name] = {
+        .type = o.type, .defaultValue = o.defaultValue, .min = o.min, .max = o.max, .vars = o.vars};
+  return tables;
+}
+
+std::string Shown(const ReferenceOption& option) {
+  std::string text = "type " + Escaped(option.type) + " default " + Escaped(option.defaultValue) +
+                     " min " + Escaped(option.min) + " max " + Escaped(option.max);
+  for (const std::string& var : option.vars) text += " var " + Escaped(var);
+  return text;
+}
+
+// The first entry, in key order, that one table holds and the other lacks or holds otherwise.
+template <class Value, class Show>
+std::optional<std::string> FirstDifference(const std::map<std::string, Value>& got,
+                                           const std::map<std::string, Value>& want, Show show) {
+  for (const auto& [key, value] : got) {
+    auto it = want.find(key);
+    if (it == want.end()) return Escaped(key) + " (" + show(value) + "), absent in the reference";
+    if (!(it->second == value))
+      return Escaped(key) + " (" + show(value) + "), reference (" + show(it->second) + ")";
+  }
+  for (const auto& [key, value] : want)
+    if (!got.contains(key)) return Escaped(key) + " absent, reference (" + show(value) + ")";
+  return std::nullopt;
+}
+
+Result CompareTables(const ReferenceTables& got, const ReferenceTables& want) {
+  if (auto differs = FirstDifference(got.identification, want.identification,
+                                     [](const std::string& value) { return Escaped(value); }))
+    return std::unexpected("identification " + *differs);
+  if (auto differs = FirstDifference(got.options, want.options,
+                                     [](const ReferenceOption& option) { return Shown(option); }))
+    return std::unexpected("option " + *differs);
+  return {};
+}
+
 }  // namespace
 
 Result CheckGameFile(std::string_view bytes) {
@@ -345,6 +506,39 @@ Result CheckDecipher(std::string_view bytes) {
       return Differs("sealed text deciphered", back, std::string(flagHex));
   }
   return {};
+}
+
+Result CheckEngineReply(std::string_view bytes) {
+  const ReplyScript script = ParseReplyScript(bytes);
+  const std::chrono::milliseconds deadline(script.deadlineMs);
+  ScriptSource source(script);
+  // Left by an earlier handshake, for the "uci" wait to empty.
+  std::map<std::string, std::string> identification{{"name", "an earlier engine"}};
+  std::map<std::string, engine::EngineOption> options{
+      {"Hash", {.type = "spin", .defaultValue = "16", .min = "1", .max = "1024", .vars = {}}}};
+  ReferenceTables tables = TablesOf(identification, options);
+
+  // Like the run: "isready" only once "uciok" has come.
+  const auto uci = Await(source, engine::kUci, deadline, identification, options);
+  if (!uci) return std::unexpected(uci.error());
+  const ReferenceTables afterUci = TablesOf(identification, options);
+  std::optional<Waited> ready;
+  if (uci->result) {
+    auto waited = Await(source, engine::kIsReady, deadline, identification, options);
+    if (!waited) return std::unexpected(waited.error());
+    if (auto same = CompareTables(TablesOf(identification, options), afterUci); !same)
+      return std::unexpected("the \"isready\" wait changed the tables: " + same.error());
+    ready = std::move(*waited);
+  }
+
+  const std::vector<ReferenceRead> reads = ReadsOf(script, source.ReadEnds());
+  const ReferenceWait modelUci = ReferenceAwait("uci", reads, 0, script.deadlineMs, tables);
+  if (auto same = CompareWait("uci", *uci, modelUci); !same) return same;
+  if (auto same = CompareTables(afterUci, tables); !same) return same;
+  if (!ready) return {};
+  const ReferenceWait modelReady =
+      ReferenceAwait("isready", reads, modelUci.reads, script.deadlineMs, tables);
+  return CompareWait("isready", *ready, modelReady);
 }
 
 }  // namespace fuzz

@@ -24,4 +24,10 @@ namespace fuzz {
 // message must match the reference too, and decipher back to itself.
 [[nodiscard]] std::expected<void, std::string> CheckDecipher(std::string_view bytes);
 
+// The bytes describe an engine's output and how it arrives (tests/fuzz/reply_script.h). The wait
+// for "uciok" and then, when it succeeds, the wait for "readyok" read it in turn; each wait's
+// outcome (success or its error text), the reads it made and the tables the first one leaves
+// must match the reference, and each wait must pass one deadline to all of its reads.
+[[nodiscard]] std::expected<void, std::string> CheckEngineReply(std::string_view bytes);
+
 }  // namespace fuzz
