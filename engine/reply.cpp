@@ -1,5 +1,6 @@
 #include "engine/reply.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -16,7 +17,9 @@ class LineReader {
   // The next complete line, without its LF and one CR before it.
   Status Next(ReplySource::Deadline deadline, std::string& line) {
     for (;;) {
-      std::size_t lineFeed = buffer_.find('\n', start_);
+      // Bytes already looked at hold no LF: a line that comes a byte at a time is still read in
+      // time linear in its length.
+      std::size_t lineFeed = buffer_.find('\n', std::max(start_, scanned_));
       if (lineFeed != std::string::npos) {
         if (lineFeed - start_ + 1 > kMaxLineBytes) return Status::kOverLong;
         line.assign(buffer_, start_, lineFeed - start_);
@@ -26,8 +29,11 @@ class LineReader {
       }
       // Its LF, whenever it comes, can only make this line longer still.
       if (buffer_.size() - start_ >= kMaxLineBytes) return Status::kOverLong;
-      buffer_.erase(0, start_);
-      start_ = 0;
+      if (start_ > 0) {
+        buffer_.erase(0, start_);
+        start_ = 0;
+      }
+      scanned_ = buffer_.size();
       char chunk[4096];
       const platform::ReadResult got = source_.Read(chunk, deadline);
       if (got.timedOut) return Status::kTimedOut;
@@ -38,8 +44,9 @@ class LineReader {
 
  private:
   ReplySource& source_;
-  std::string buffer_;     // never more than kMaxLineBytes and one chunk
-  std::size_t start_ = 0;  // where the unread part of buffer_ begins
+  std::string buffer_;       // never more than kMaxLineBytes and one chunk
+  std::size_t start_ = 0;    // where the unread part of buffer_ begins
+  std::size_t scanned_ = 0;  // buffer_ holds no LF from start_ up to here
 };
 
 // Keeps `value` under `key` when the key is kept already or the table has room.
