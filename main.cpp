@@ -16,6 +16,7 @@
 #include "game/read_game.h"
 #include "platform/console.h"
 #include "platform/file.h"
+#include "platform/md5.h"
 #include "platform/process.h"
 #include "reveal/decipher.h"
 #include "reveal/key.h"
@@ -74,6 +75,9 @@ int Run() {
     if (!started) return abort(started.error());
     engine.emplace(std::move(*started));
     cleanup.Arm([&] { (void)engine::ShutdownEngine(*engine); });
+    // The engine takes far longer to start than the digest takes to set up, so that is done
+    // now, out of sight, rather than after the handshake; it reads and writes nothing.
+    platform::PrepareMd5();
     if (auto handshake = engine::RunCommands(*engine, engine::HandshakeCommands()); !handshake)
       return abort(handshake.error());
 

@@ -11,4 +11,8 @@ namespace platform {
 // cannot provide MD5 is a broken installation, and the process stops with a message.
 std::array<std::uint8_t, 16> Md5(std::string_view bytes);
 
+// Does the digest's one-time set-up now, so that the first Md5 costs no more than the next;
+// for a caller that has time to spare now and none later.
+void PrepareMd5();
+
 }  // namespace platform

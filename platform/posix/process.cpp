@@ -148,7 +148,8 @@ bool HasEnded(pid_t pid) {
   return info.si_pid == pid;
 }
 
-// In the child between fork and exec: only calls that are safe there. Returns the errno of what
+// In the child between vfork and exec, which runs in this process's memory while this process
+// waits: only system calls, and no writes but to its own locals. Returns the errno of what
 // failed; the exec does not return when it works.
 int BecomeChild(int childIn, int childOut, const char* program, char* const argv[], pid_t parent) {
   if (::dup2(childIn, STDIN_FILENO) < 0 || ::dup2(childOut, STDOUT_FILENO) < 0) return errno;
@@ -272,7 +273,9 @@ std::expected<ChildProcess, std::string> ChildProcess::Start(const std::string& 
   {
     // No interrupt between the fork and the table: the handler must know every child.
     InterruptsBlocked blocked;
-    pid = ::fork();
+    // The child borrows this process's memory until its exec, so no page is copied or marked
+    // copy-on-write, which this process would pay for in faults afterwards.
+    pid = ::vfork();
     if (pid == 0) {
       const int error = BecomeChild(input[0], output[1], program.c_str(), argv, parent);
       while (::write(failure[1], &error, sizeof error) < 0 && errno == EINTR) {

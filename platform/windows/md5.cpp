@@ -70,4 +70,6 @@ std::array<std::uint8_t, 16> Md5(std::string_view bytes) {
   return digest;
 }
 
+void PrepareMd5() { (void)Md5({}); }
+
 }  // namespace platform
