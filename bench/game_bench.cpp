@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include "chess/san.h"
-#include "game/notation.h"
 #include "game/read_game.h"
+#include "game/read_move.h"
 #include "game/scan.h"
 
 namespace {
@@ -71,7 +71,7 @@ void BM_ReadLongWord(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLongWord)->Unit(benchmark::kMillisecond);
 
-// The scanners alone on the long game: tag pairs, the move text's preparation, and its tokens.
+// The scanners alone on the long game: tag pairs, the move section's preparation, and its tokens.
 void BM_FindTagPairs(benchmark::State& state) {
   const std::string text = LongGame();
   for (auto _ : state) benchmark::DoNotOptimize(game::FindTagPairs(text));
@@ -79,15 +79,15 @@ void BM_FindTagPairs(benchmark::State& state) {
 }
 BENCHMARK(BM_FindTagPairs)->Unit(benchmark::kMicrosecond);
 
-void BM_PrepareMoveText(benchmark::State& state) {
+void BM_PrepareMoveSection(benchmark::State& state) {
   const std::string text = LongGame();
-  for (auto _ : state) benchmark::DoNotOptimize(game::PrepareMoveText(text));
+  for (auto _ : state) benchmark::DoNotOptimize(game::PrepareMoveSection(text));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_PrepareMoveText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareMoveSection)->Unit(benchmark::kMicrosecond);
 
-void BM_VisitMoveText(benchmark::State& state) {
-  struct Counter final : game::MoveTextVisitor {
+void BM_VisitMoveSection(benchmark::State& state) {
+  struct Counter final : game::MoveSectionVisitor {
     std::size_t moves = 0;
     bool Move(std::string_view) override {
       ++moves;
@@ -95,18 +95,18 @@ void BM_VisitMoveText(benchmark::State& state) {
     }
     void Comment(std::string_view) override {}
   };
-  const std::string moveText = game::PrepareMoveText(LongGame());
+  const std::string moveSection = game::PrepareMoveSection(LongGame());
   std::size_t moves = 0;
   for (auto _ : state) {
     Counter counter;
-    benchmark::DoNotOptimize(game::VisitMoveText(moveText, counter));
+    benchmark::DoNotOptimize(game::VisitMoveSection(moveSection, counter));
     moves = counter.moves;
   }
   if (moves != 100'004) state.SkipWithError("the long game does not scan as 100,004 moves");
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(moveText.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(moveSection.size()));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(moves));
 }
-BENCHMARK(BM_VisitMoveText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VisitMoveSection)->Unit(benchmark::kMicrosecond);
 
 // ReadSan on the SAN of every legal move of a busy position, with and without a check mark; each
 // reading generates the legal moves to its target square.

@@ -5,12 +5,6 @@
 #include <initializer_list>
 
 namespace chess {
-
-std::string SquareName(Square s) {
-  if (s == Square::None) return "-";
-  return {static_cast<char>('a' + Index(FileOf(s))), static_cast<char>('1' + Index(RankOf(s)))};
-}
-
 namespace detail {
 namespace {
 

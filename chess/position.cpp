@@ -3,13 +3,12 @@
 #include <limits>
 #include <vector>
 
+#include "chess/notation.h"
 #include "text/text.h"
 
 namespace chess {
 
 namespace {
-
-constexpr std::string_view kPieceLetters = "PNBRQKpnbrqk";
 
 constexpr std::uint8_t RightOfLetter(char c) {
   switch (c) {
@@ -187,11 +186,9 @@ std::expected<Position, std::string> Position::FromFen(std::string_view fenText)
     for (std::size_t i = 0; i < rank.size();) {
       std::string_view ch = text::FirstCharacter(rank.substr(i));
       i += ch.size();
-      if (std::size_t piece = kPieceLetters.find(ch[0]);
-          ch.size() == 1 && piece != kPieceLetters.npos) {
+      if (const Piece piece = PieceOfLetter(ch[0]); ch.size() == 1 && piece != Piece::None) {
         if (file < 8)
-          pos.PutPiece(static_cast<Piece>(piece),
-                       MakeSquare(FileAt(static_cast<int>(file)), RankAt(7 - r)));
+          pos.PutPiece(piece, MakeSquare(FileAt(static_cast<int>(file)), RankAt(7 - r)));
         ++file;
         continue;
       }
@@ -223,8 +220,9 @@ std::expected<Position, std::string> Position::FromFen(std::string_view fenText)
   std::string_view ep = fields[3];
   if (ep == "-") {
     pos.epSquare_ = Square::None;
-  } else if (ep.size() == 2 && ep[0] >= 'a' && ep[0] <= 'h' && (ep[1] == '3' || ep[1] == '6')) {
-    pos.epSquare_ = MakeSquare(FileAt(ep[0] - 'a'), RankAt(ep[1] - '1'));
+  } else if (auto square = ParseSquare(ep);
+             square && (RankOf(*square) == Rank::R3 || RankOf(*square) == Rank::R6)) {
+    pos.epSquare_ = *square;
   } else {
     return fail("En Passant square", ep);
   }
@@ -252,7 +250,7 @@ std::string Position::Fen() const {
       }
       if (empty) fen += static_cast<char>('0' + empty);
       empty = 0;
-      fen += kPieceLetters[static_cast<std::size_t>(Index(p))];
+      fen += PieceLetter(p);
     }
     if (empty) fen += static_cast<char>('0' + empty);
     if (r) fen += '/';

@@ -1,10 +1,10 @@
 #include "chess/san.h"
 
+#include "chess/notation.h"
+
 namespace chess {
 
 namespace {
-
-constexpr char kPieceLetter[] = "PNBRQK";
 
 // The squares from which a piece of type t (not a pawn) reaches s.
 Bitboard ReachingFrom(PieceType t, Square s, Bitboard occupied) {
@@ -51,27 +51,16 @@ std::string SanText(const Position& pos, Move m, const MoveList& legal) {
   if (m.Kind() == MoveKind::Castling) return FileOf(to) == File::G ? "O-O" : "O-O-O";
 
   const PieceType type = TypeOf(pos.PieceOn(from));
-  const std::string fromName = SquareName(from);
   std::string san;
-  if (type != PieceType::Pawn) san += kPieceLetter[Index(type)];
-  switch (SanOriginOf(pos, m, legal)) {
-    case SanOrigin::None:
-      break;
-    case SanOrigin::File:
-      san += fromName[0];
-      break;
-    case SanOrigin::Rank:
-      san += fromName[1];
-      break;
-    case SanOrigin::Square:
-      san += fromName;
-      break;
-  }
+  if (type != PieceType::Pawn) san += PieceLetter(type);
+  const SanOrigin origin = SanOriginOf(pos, m, legal);
+  if (origin == SanOrigin::File || origin == SanOrigin::Square) san += FileLetter(FileOf(from));
+  if (origin == SanOrigin::Rank || origin == SanOrigin::Square) san += RankDigit(RankOf(from));
   if (pos.IsCapture(m)) san += 'x';
   san += SquareName(to);
   if (m.Kind() == MoveKind::Promotion) {
     san += '=';
-    san += kPieceLetter[Index(m.Promotion())];
+    san += PieceLetter(m.Promotion());
   }
   return san;
 }

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
-#include <string>
 
 namespace chess {
 
@@ -93,9 +92,6 @@ inline Square PopLsb(Bitboard& b) {
 }
 constexpr int PopCount(Bitboard b) { return std::popcount(b); }
 constexpr bool MoreThanOne(Bitboard b) { return (b & (b - 1)) != 0; }
-
-// "e4", or "-" for Square::None.
-std::string SquareName(Square s);
 
 // A move packed in 16 bits: from (6), to (6), kind (2), promotion piece (2).
 // Castling is stored as the king's two-square move (e1g1, e8c8).

@@ -4,7 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "game/notation.h"
+#include "chess/notation.h"
+#include "game/read_move.h"
 #include "game/scan.h"
 
 namespace game {
@@ -19,7 +20,7 @@ bool IsFenKey(std::string_view key) {
 
 // Replays each move token as the scan meets it, so no token outlives its move. Only the moves
 // to a token's target square are generated; the status is judged after the last move.
-class Replay final : public MoveTextVisitor {
+class Replay final : public MoveSectionVisitor {
  public:
   explicit Replay(GameRecord& record) : record_(record) {}
 
@@ -29,7 +30,7 @@ class Replay final : public MoveTextVisitor {
     auto moveNumber = [&pos] { return std::to_string(pos.FullMoveNumber()); };
     std::optional<chess::Move> move = ReadSan(token, pos, legal_);
     if (!move) {
-      move = ReadUci(token);
+      move = chess::ParseMoveText(token);
       if (move) chess::GenerateLegalMovesTo(pos, move->To(), legal_);
     }
     if (!move) {
@@ -59,7 +60,7 @@ class Replay final : public MoveTextVisitor {
 
 std::expected<GameRecord, std::string> ReadGame(std::string text) {
   TagPairList tags = FindTagPairs(text);
-  const std::string moveText = PrepareMoveText(std::move(text));
+  const std::string moveSection = PrepareMoveSection(std::move(text));
 
   std::optional<chess::Position> start;
   for (const TagPair tag : tags) {
@@ -78,12 +79,12 @@ std::expected<GameRecord, std::string> ReadGame(std::string text) {
   record.SetTagPairs(std::move(tags));
   record.SuppressDraws(true);
 
-  // Game files spend well over four characters of move text per move ("12. Nf3 "), so a
+  // A move section spends well over four characters per move ("12. Nf3 "), so a
   // quarter of its length holds the moves and the list seldom moves; room never used is never
   // touched.
-  record.Reserve(moveText.size() / 4);
+  record.Reserve(moveSection.size() / 4);
   Replay replay(record);
-  const std::string_view result = VisitMoveText(moveText, replay);
+  const std::string_view result = VisitMoveSection(moveSection, replay);
   if (replay.Error()) return std::unexpected(*replay.Error());
   if (!record.Moves().empty()) EvaluateStatus(record);
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "chess/bitboard.h"
-#include "game/move_text.h"
+#include "chess/notation.h"
 
 namespace game {
 
@@ -97,7 +97,7 @@ std::expected<void, std::string> AppendMove(GameRecord& record, chess::Move cand
       return {};
     }
   }
-  return std::unexpected("chess: invalid move " + MoveText(candidate));
+  return std::unexpected("chess: invalid move " + chess::MoveText(candidate));
 }
 
 std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candidate) {

@@ -137,7 +137,7 @@ TagPairList FindTagPairs(std::string_view s) {
   return tags;
 }
 
-std::string PrepareMoveText(std::string s) {
+std::string PrepareMoveSection(std::string s) {
   // In place: the prepared text never runs ahead of the line being read, since every line
   // kept is moved left by what was dropped before it, and the joining line feed takes the
   // place of the one that ended the line before.
@@ -162,7 +162,7 @@ std::string PrepareMoveText(std::string s) {
 // later position inside a run ends where the run does, and a file-digit pair lies in the rest
 // of the run exactly when the last pair of the run starts at or after that position. Together
 // with NextOf for "}" and ")" this keeps the scan linear whatever the text.
-std::string_view VisitMoveText(std::string_view s, MoveTextVisitor& visitor) {
+std::string_view VisitMoveSection(std::string_view s, MoveSectionVisitor& visitor) {
   const std::size_t n = s.size();
   NextOf nextBrace(s, '}');
   NextOf nextParen(s, ')');
@@ -238,9 +238,9 @@ std::string_view VisitMoveText(std::string_view s, MoveTextVisitor& visitor) {
   return {};
 }
 
-MoveTextScan ScanMoveText(std::string_view s) {
-  struct Collector final : MoveTextVisitor {
-    MoveTextScan scan;
+MoveSectionScan ScanMoveSection(std::string_view s) {
+  struct Collector final : MoveSectionVisitor {
+    MoveSectionScan scan;
     bool Move(std::string_view token) override {
       scan.entries.push_back({std::string(token), {}});
       return true;
@@ -249,7 +249,7 @@ MoveTextScan ScanMoveText(std::string_view s) {
       scan.entries.back().comments.emplace_back(comment);
     }
   } collector;
-  collector.scan.result = VisitMoveText(s, collector);
+  collector.scan.result = VisitMoveSection(s, collector);
   return std::move(collector.scan);
 }
 

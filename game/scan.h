@@ -1,4 +1,4 @@
-// The game-file scanner: tag pairs from the whole text, and the move text cut into tokens.
+// The game-file scanner: tag pairs from the whole text, and the move section cut into tokens.
 // It knows nothing of chess rules; the replay reads the tokens it yields.
 #pragma once
 
@@ -17,7 +17,7 @@ struct MoveEntry {
 };
 
 // The move entries up to the first result token, and that token ("" when there is none).
-struct MoveTextScan {
+struct MoveSectionScan {
   std::vector<MoveEntry> entries;
   std::string result;
 };
@@ -26,27 +26,27 @@ struct MoveTextScan {
 // longest; <sep> is one of space, tab, LF, FF, CR; neither key nor value holds a line feed.
 TagPairList FindTagPairs(std::string_view text);
 
-// The move text of a game file: its lines trimmed of white space, those now empty or starting
+// The move section of a game file: its lines trimmed of white space, those now empty or starting
 // with "[" dropped, the rest joined by line feeds. Works in the storage of `text`.
-std::string PrepareMoveText(std::string text);
+std::string PrepareMoveSection(std::string text);
 
-// Cuts prepared move text into move numbers, moves, comments, variations and results, trying
+// Cuts a prepared move section into move numbers, moves, comments, variations and results, trying
 // them in that order at each position and skipping one character where none fits.
-MoveTextScan ScanMoveText(std::string_view moveText);
+MoveSectionScan ScanMoveSection(std::string_view moveSection);
 
-// Receives what a scan of move text finds, in text order, as views into that text.
-class MoveTextVisitor {
+// Receives what a scan of a move section finds, in text order, as views into that text.
+class MoveSectionVisitor {
  public:
-  virtual ~MoveTextVisitor() = default;
+  virtual ~MoveSectionVisitor() = default;
   // A move token; returning false ends the scan.
   virtual bool Move(std::string_view token) = 0;
   // A comment's text, trimmed, after at least one move token.
   virtual void Comment(std::string_view comment) = 0;
 };
 
-// ScanMoveText without the copies: each find goes to `visitor` as it is met, so a reader can
+// ScanMoveSection without the copies: each find goes to `visitor` as it is met, so a reader can
 // replay a long game without holding its tokens. Returns the first result token, or "" when
 // there is none or the visitor ended the scan.
-std::string_view VisitMoveText(std::string_view moveText, MoveTextVisitor& visitor);
+std::string_view VisitMoveSection(std::string_view moveSection, MoveSectionVisitor& visitor);
 
 }  // namespace game

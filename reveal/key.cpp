@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "game/move_text.h"
+#include "chess/notation.h"
 #include "platform/md5.h"
 #include "reveal/hex.h"
 
@@ -15,7 +15,7 @@ std::string LastFourMoves(std::span<const chess::Move> moves) {
   const std::ptrdiff_t lower = std::max<std::ptrdiff_t>(0, n - 4);
   std::string text;
   for (std::ptrdiff_t i = n - 1; i >= lower; --i) {
-    std::string move = game::MoveText(moves[static_cast<std::size_t>(i)]);
+    std::string move = chess::MoveText(moves[static_cast<std::size_t>(i)]);
     text = text.empty() ? std::move(move) : move + ' ' + text;
   }
   return text;

@@ -6,15 +6,10 @@
 #include <string_view>
 
 #include "chess/movegen.h"
+#include "chess/notation.h"
 #include "text/text.h"
 
 namespace {
-
-std::string MoveName(chess::Move m) {
-  std::string s = chess::SquareName(m.From()) + chess::SquareName(m.To());
-  if (m.Promotion() != chess::PieceType::None) s += "nbrq"[chess::Index(m.Promotion()) - 1];
-  return s;
-}
 
 int Perft(int argc, char** argv) {
   if (argc < 2 || argc > 4) {
@@ -40,7 +35,7 @@ int Perft(int argc, char** argv) {
     chess::GenerateLegalMoves(*pos, list);
     for (chess::Move m : list) {
       std::uint64_t n = chess::Perft(pos->After(m), d - 1);
-      std::printf("%s: %llu\n", MoveName(m).c_str(), static_cast<unsigned long long>(n));
+      std::printf("%s: %llu\n", chess::MoveText(m).c_str(), static_cast<unsigned long long>(n));
       nodes += n;
     }
   } else {

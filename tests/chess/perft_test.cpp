@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "chess/movegen.h"
+#include "chess/notation.h"
 
 namespace {
 

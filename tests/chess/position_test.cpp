@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "chess/movegen.h"
+#include "chess/notation.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ TEST(UnlawfulPositionTest, StaysSound) {
     for (Move m : list) {
       Position next = pos.After(m);
       EXPECT_EQ(chess::PopCount(next.Pieces()), pieces - (pos.IsCapture(m) ? 1 : 0))
-          << c.fen << " " << chess::SquareName(m.From()) << chess::SquareName(m.To());
+          << c.fen << " " << chess::MoveText(m);
     }
     chess::Perft(pos, 3);  // the sanitizers watch the whole tree
   }

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "chess/movegen.h"
+#include "chess/notation.h"
 #include "chess/position.h"
 #include "chess/san.h"
 #include "engine/engine.h"
 #include "engine/reply.h"
 #include "game/end_method.h"
-#include "game/move_text.h"
-#include "game/notation.h"
 #include "game/read_game.h"
+#include "game/read_move.h"
 #include "game/record.h"
 #include "game/scan.h"
 #include "reveal/decipher.h"
@@ -103,7 +103,7 @@ Result CheckPosition(const chess::Position& pos) {
   chess::MoveList legal;
   chess::GenerateLegalMoves(pos, legal);
   std::vector<std::string> texts;
-  for (chess::Move m : legal) texts.push_back(game::MoveText(m));
+  for (chess::Move m : legal) texts.push_back(chess::MoveText(m));
   std::sort(texts.begin(), texts.end());
   const std::vector<std::string> expected = ReferenceLegalMoves(board);
   if (texts != expected)
@@ -124,7 +124,7 @@ Result CheckPosition(const chess::Position& pos) {
   const int step = std::max(1, legal.size() / kSanSample);
   for (int i = 0; i < legal.size(); ++i) {
     const chess::Move m = legal[i];
-    const std::string text = game::MoveText(m);
+    const std::string text = chess::MoveText(m);
     const chess::Position next = pos.After(m);
     const Board expectedNext = ReferencePlay(board, text);
     if (!SameBoard(next, expectedNext))
@@ -144,7 +144,7 @@ Result CheckPosition(const chess::Position& pos) {
         const auto read = game::ReadSan(written, pos, toTarget);
         if (!read || *read != m)
           return Broken("SAN " + written + " of " + text + " reads as " +
-                            (read ? game::MoveText(*read) : std::string("nothing")),
+                            (read ? chess::MoveText(*read) : std::string("nothing")),
                         pos);
       }
     }
@@ -176,7 +176,7 @@ Result CheckRecord(const game::GameRecord& record) {
 
   chess::MoveList legal;
   for (std::size_t i = 0; i < moves.size(); ++i) {
-    const std::string text = game::MoveText(moves[i]);
+    const std::string text = chess::MoveText(moves[i]);
     if (text.size() != 4 && text.size() != 5) return std::unexpected("move text " + text);
     chess::GenerateLegalMoves(positions[i], legal);
     if (std::find(legal.begin(), legal.end(), moves[i]) == legal.end())
@@ -220,11 +220,11 @@ Result CheckAgainstReferenceScan(std::string_view bytes,
   const game::TagPairList tags = game::FindTagPairs(bytes);
   if (!SameTags(tags, ReferenceTagPairs(bytes)))
     return std::unexpected("tag pairs differ from the model");
-  const std::string prepared = game::PrepareMoveText(std::string(bytes));
+  const std::string prepared = game::PrepareMoveSection(std::string(bytes));
   if (prepared != ReferencePrepare(bytes))
-    return std::unexpected("prepared move text differs from the model");
-  const game::MoveTextScan scan = game::ScanMoveText(prepared);
-  const game::MoveTextScan expected = ReferenceScan(prepared);
+    return std::unexpected("prepared move section differs from the model");
+  const game::MoveSectionScan scan = game::ScanMoveSection(prepared);
+  const game::MoveSectionScan expected = ReferenceScan(prepared);
   if (scan.result != expected.result)
     return std::unexpected("result token " + scan.result + ", model " + expected.result);
   if (scan.entries.size() != expected.entries.size())
@@ -244,7 +244,7 @@ Result CheckAgainstReferenceScan(std::string_view bytes,
   }
   if (!record) return std::unexpected("refused, while the model reads it");
   std::vector<std::string> moves;
-  for (chess::Move m : record->Moves()) moves.push_back(game::MoveText(m));
+  for (chess::Move m : record->Moves()) moves.push_back(chess::MoveText(m));
   if (moves != *modelMoves)
     return std::unexpected("moves [" + Joined(moves) + "], model [" + Joined(*modelMoves) + "]");
   if (!SameTags(record->TagPairs(), tags))

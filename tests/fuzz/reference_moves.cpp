@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "chess/notation.h"
+
 namespace fuzz {
 
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "chess/movegen.h"
+#include "chess/notation.h"
 #include "chess/position.h"
-#include "game/move_text.h"
 #include "tests/fuzz/reference_scan.h"
 
 namespace fuzz {
@@ -162,10 +162,10 @@ std::expected<std::vector<std::string>, std::string> ReferenceReadMoves(std::str
     if (!read)
       return std::unexpected("chess: pgn decode error chess: failed to decode notation text \"" +
                              entry.token + "\" for position " + pos.Fen() + " on move " + number);
-    const std::string text = game::MoveText(*read);
+    const std::string text = chess::MoveText(*read);
     std::optional<Move> found;
     for (Move m : legal)
-      if (game::MoveText(m) == text) found = m;
+      if (chess::MoveText(m) == text) found = m;
     if (!found)
       return std::unexpected("chess: pgn invalid move error chess: invalid move " + text +
                              " on move " + number);

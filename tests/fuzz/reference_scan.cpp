@@ -75,8 +75,8 @@ std::string ReferencePrepare(std::string_view s) {
   }
 }
 
-game::MoveTextScan ReferenceScan(std::string_view s) {
-  game::MoveTextScan scan;
+game::MoveSectionScan ReferenceScan(std::string_view s) {
+  game::MoveSectionScan scan;
   std::size_t i = 0;
   while (i < s.size()) {
     // Move number.

@@ -24,6 +24,6 @@ std::vector<ReferenceTagPair> ReferenceTagPairs(std::string_view text);
 std::string ReferencePrepare(std::string_view text);
 
 // The token kinds tried in order at each position, one character skipped where none fits.
-game::MoveTextScan ReferenceScan(std::string_view moveText);
+game::MoveSectionScan ReferenceScan(std::string_view moveSection);
 
 }  // namespace fuzz

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/move_text.h"
+#include "chess/notation.h"
 #include "game/read_game.h"
 
 namespace {
@@ -26,7 +26,7 @@ GameRecord Read(const std::string& text) {
 
 std::vector<std::string> MoveTexts(const GameRecord& record) {
   std::vector<std::string> texts;
-  for (chess::Move m : record.Moves()) texts.push_back(game::MoveText(m));
+  for (chess::Move m : record.Moves()) texts.push_back(chess::MoveText(m));
   return texts;
 }
 
@@ -232,7 +232,7 @@ TEST(ReadGameTest, LineEndsAndByteOrderMark) {
   EXPECT_EQ(b.TagPairs()[1].value, "y");
   EXPECT_EQ(b.Outcome(), "1-0");
 
-  // The mark keeps the first line in the move text, while its tag is still found.
+  // The mark keeps the first line in the move section, while its tag is still found.
   const GameRecord marked = Read("\xEF\xBB\xBF[Event \"e4\"]\n[Site \"e5\"]\n");
   ASSERT_EQ(marked.TagPairs().size(), 2u);
   EXPECT_EQ(marked.TagPairs()[0].key, "Event");

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/move_text.h"
+#include "chess/notation.h"
 #include "game/record.h"
 
 namespace {
@@ -31,7 +31,7 @@ void Play(GameRecord& record, const std::vector<std::string>& moves) {
 
 std::vector<std::string> MoveTexts(const GameRecord& record) {
   std::vector<std::string> texts;
-  for (chess::Move m : record.Moves()) texts.push_back(game::MoveText(m));
+  for (chess::Move m : record.Moves()) texts.push_back(chess::MoveText(m));
   return texts;
 }
 
@@ -132,7 +132,7 @@ TEST(ApplyMoveTest, StoresTheLegalMoveNotTheCandidate) {
 
   GameRecord enPassant = RecordOn("4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1");
   Play(enPassant, {"d7d5", "e5d6"});
-  EXPECT_EQ(game::MoveText(enPassant.Moves()[1]), "e5d6");
+  EXPECT_EQ(chess::MoveText(enPassant.Moves()[1]), "e5d6");
   EXPECT_EQ(enPassant.Moves()[1].Kind(), chess::MoveKind::EnPassant);
   EXPECT_EQ(enPassant.CurrentPosition().PieceOn(chess::Square::D5), chess::Piece::None);
 }

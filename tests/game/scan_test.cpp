@@ -15,9 +15,9 @@ Pairs Tags(std::string_view text) {
   return pairs;
 }
 
-std::vector<std::string> Tokens(std::string_view moveText) {
+std::vector<std::string> Tokens(std::string_view moveSection) {
   std::vector<std::string> tokens;
-  for (const game::MoveEntry& entry : game::ScanMoveText(moveText).entries)
+  for (const game::MoveEntry& entry : game::ScanMoveSection(moveSection).entries)
     tokens.push_back(entry.token);
   return tokens;
 }
@@ -46,23 +46,23 @@ TEST(FindTagPairsTest, KeyLongestThenValueLongest) {
       {"unclosed", "[Event \"x\"\n[Site \"y\"]", {{"Site", "y"}}},
       {"line feed key from the first bracket", "[A \"1\"] [B\n\"2\"]", {{"A \"1\"] [B", "2"}}},
       {"carriage return line ends", "[A \"1\"]\r\n[B \"2\"]\r\n", {{"A", "1"}, {"B", "2"}}},
-      {"inside move text", "1. e4 {[C \"c\"]} e5", {{"C", "c"}}},
+      {"inside move section", "1. e4 {[C \"c\"]} e5", {{"C", "c"}}},
       {"brackets only", std::string(1000, '['), {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Tags(c.text), c.pairs) << c.name;
 }
 
-TEST(PrepareMoveTextTest, TrimsAndDropsLines) {
-  EXPECT_EQ(game::PrepareMoveText("[Event \"x\"]\r\n\r\n  1. e4 \t\r\n\xC2\xA0 e5\xE3\x80\x80\n"
-                                  "{a\n [b\n  c}\n\n"),
+TEST(PrepareMoveSectionTest, TrimsAndDropsLines) {
+  EXPECT_EQ(game::PrepareMoveSection("[Event \"x\"]\r\n\r\n  1. e4 \t\r\n\xC2\xA0 e5\xE3\x80\x80\n"
+                                     "{a\n [b\n  c}\n\n"),
             "1. e4\ne5\n{a\nc}");
-  // A byte-order mark is not white space: its line keeps its tag in the move text.
-  EXPECT_EQ(game::PrepareMoveText("\xEF\xBB\xBF[Event \"e4\"]\n1. d4"),
+  // A byte-order mark is not white space: its line keeps its tag in the move section.
+  EXPECT_EQ(game::PrepareMoveSection("\xEF\xBB\xBF[Event \"e4\"]\n1. d4"),
             "\xEF\xBB\xBF[Event \"e4\"]\n1. d4");
-  EXPECT_EQ(game::PrepareMoveText(""), "");
+  EXPECT_EQ(game::PrepareMoveSection(""), "");
 }
 
-TEST(ScanMoveTextTest, CutsTokens) {
+TEST(ScanMoveSectionTest, CutsTokens) {
   struct Case {
     const char* text;
     std::vector<std::string> tokens;
@@ -83,7 +83,7 @@ TEST(ScanMoveTextTest, CutsTokens) {
   for (const Case& c : cases) EXPECT_EQ(Tokens(c.text), c.tokens) << c.text;
 }
 
-TEST(ScanMoveTextTest, FirstResultEndsTheGame) {
+TEST(ScanMoveSectionTest, FirstResultEndsTheGame) {
   struct Case {
     const char* text;
     const char* result;
@@ -94,15 +94,15 @@ TEST(ScanMoveTextTest, FirstResultEndsTheGame) {
       {"e4 {1-0} (0-1) e5", "", 2},      {"e4 1-1 1/2 10-1", "0-1", 1},
   };
   for (const Case& c : cases) {
-    const game::MoveTextScan scan = game::ScanMoveText(c.text);
+    const game::MoveSectionScan scan = game::ScanMoveSection(c.text);
     EXPECT_EQ(scan.result, c.result) << c.text;
     EXPECT_EQ(scan.entries.size(), c.moves) << c.text;
   }
 }
 
-TEST(ScanMoveTextTest, CommentsJoinTheLatestMoveTrimmed) {
-  const game::MoveTextScan scan =
-      game::ScanMoveText("{before} 1. e4 { best\nby test } {} {  } e5 (1... c5 {in a line}) d4");
+TEST(ScanMoveSectionTest, CommentsJoinTheLatestMoveTrimmed) {
+  const game::MoveSectionScan scan =
+      game::ScanMoveSection("{before} 1. e4 { best\nby test } {} {  } e5 (1... c5 {in a line}) d4");
   ASSERT_EQ(scan.entries.size(), 3u);
   EXPECT_EQ(scan.entries[0].comments, (std::vector<std::string>{"best\nby test", ""}));
   // A comment inside a variation goes with the variation.
@@ -111,7 +111,7 @@ TEST(ScanMoveTextTest, CommentsJoinTheLatestMoveTrimmed) {
 }
 
 // Records what a scan hands over, and ends it after `limit` moves.
-struct Recorder final : game::MoveTextVisitor {
+struct Recorder final : game::MoveSectionVisitor {
   explicit Recorder(std::size_t maxMoves) : limit(maxMoves) {}
   bool Move(std::string_view token) override {
     seen.push_back("move " + std::string(token));
@@ -126,10 +126,10 @@ struct Recorder final : game::MoveTextVisitor {
   std::vector<std::string_view> tokens;
 };
 
-TEST(VisitMoveTextTest, HandsOverViewsInTextOrder) {
+TEST(VisitMoveSectionTest, HandsOverViewsInTextOrder) {
   const std::string text = "{before} 1. e4 { best } {} e5 (1... c5 {x}) 2. Nf3 1-0 Nc6";
   Recorder recorder(100);
-  EXPECT_EQ(game::VisitMoveText(text, recorder), "1-0");
+  EXPECT_EQ(game::VisitMoveSection(text, recorder), "1-0");
   EXPECT_EQ(recorder.seen,
             (std::vector<std::string>{"move e4", "comment best", "move e5", "move Nf3"}));
   // The tokens are views into the text itself.
@@ -139,9 +139,9 @@ TEST(VisitMoveTextTest, HandsOverViewsInTextOrder) {
   }
 }
 
-TEST(VisitMoveTextTest, AVisitorEndsTheScan) {
+TEST(VisitMoveSectionTest, AVisitorEndsTheScan) {
   Recorder recorder(2);
-  EXPECT_EQ(game::VisitMoveText("1. e4 {a} e5 {b} 2. Nf3 0-1", recorder), "");
+  EXPECT_EQ(game::VisitMoveSection("1. e4 {a} e5 {b} 2. Nf3 0-1", recorder), "");
   EXPECT_EQ(recorder.seen, (std::vector<std::string>{"move e4", "comment a", "move e5"}));
 }
 

@@ -1,4 +1,4 @@
-// Reading one move token of a game file: as SAN, or as a UCI coordinate move.
+// Reading a move token of a game file as SAN; a token that is no SAN may still be a MoveText.
 #pragma once
 
 #include <optional>
@@ -13,12 +13,8 @@ namespace game {
 // accepted, a pawn's from-square written in front), or nothing; the first that fits in the order
 // of the legal move list is taken. When the token has the form of a SAN, `legal` receives pos's
 // legal moves that end on its target square (the castling king's for O-O and O-O-O), which the
-// caller may hand on to ApplyMove; otherwise `legal` is left alone.
+// caller may hand on to AppendMove; otherwise `legal` is left alone.
 [[nodiscard]] std::optional<chess::Move> ReadSan(std::string_view token, const chess::Position& pos,
                                                  chess::MoveList& legal);
-
-// The move that `token` names as from-square, to-square and an optional lower-case promotion
-// letter ("e2e4", "e7e8q"), or nothing. It is not checked against any position.
-[[nodiscard]] std::optional<chess::Move> ReadUci(std::string_view token);
 
 }  // namespace game

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/move_text.h"
-#include "game/notation.h"
+#include "chess/notation.h"
+#include "game/read_move.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ std::string Read(const std::string& fen, const std::string& token) {
   EXPECT_TRUE(pos) << fen;
   chess::MoveList legal;
   const std::optional<chess::Move> move = game::ReadSan(token, *pos, legal);
-  return move ? game::MoveText(*move) : "-";
+  return move ? chess::MoveText(*move) : "-";
 }
 
 // Each reading of a token against the SAN of the moves to its target, one case per way in.

@@ -1,0 +1,78 @@
+// Chess notation shared by FEN, SAN, the game-file reader and the tools: square names, piece
+// letters, and a move's coordinate text.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "chess/types.h"
+
+namespace chess {
+
+// The file's letter, 'a' to 'h'.
+constexpr char FileLetter(File f) { return static_cast<char>('a' + Index(f)); }
+// The rank's digit, '1' to '8'.
+constexpr char RankDigit(Rank r) { return static_cast<char>('1' + Index(r)); }
+
+// "e4", or "-" for Square::None.
+std::string SquareName(Square s);
+
+// The square that `name` names: exactly a lower-case file letter and a rank digit ("e4").
+constexpr std::optional<Square> ParseSquare(std::string_view name) {
+  if (name.size() != 2) return std::nullopt;
+  // Below 'a' or '1' wraps round to a large value, so one comparison tests each end.
+  const auto file = static_cast<unsigned>(name[0] - 'a'),
+             rank = static_cast<unsigned>(name[1] - '1');
+  if (file > 7 || rank > 7) return std::nullopt;
+  return SquareAt(static_cast<int>(rank * 8 + file));
+}
+
+namespace detail {
+// Each piece's letter, in the order of Piece: White's upper-case, Black's lower-case.
+inline constexpr std::string_view kPieceLetters = "PNBRQKpnbrqk";
+// The piece of every byte, Piece::None for all but the letters: readers ask byte by byte.
+inline constexpr std::array<Piece, 256> kPieceOfLetter = [] {
+  std::array<Piece, 256> table;
+  table.fill(Piece::None);
+  for (std::size_t i = 0; i < kPieceLetters.size(); ++i)
+    table[static_cast<unsigned char>(kPieceLetters[i])] = static_cast<Piece>(i);
+  return table;
+}();
+}  // namespace detail
+
+// The letter of a piece, as FEN writes it: upper-case for White. Precondition: not None.
+constexpr char PieceLetter(Piece p) {
+  return detail::kPieceLetters[static_cast<std::size_t>(Index(p))];
+}
+// The upper-case letter of a piece type, as SAN writes it: P N B R Q K. Precondition: not None.
+constexpr char PieceLetter(PieceType t) { return PieceLetter(MakePiece(Color::White, t)); }
+
+// The piece a FEN letter stands for, or Piece::None for any other character.
+constexpr Piece PieceOfLetter(char c) {
+  return detail::kPieceOfLetter[static_cast<unsigned char>(c)];
+}
+// The piece type an upper-case letter P N B R Q K stands for, or PieceType::None.
+constexpr PieceType PieceTypeOfLetter(char c) {
+  // The white pieces come first and share their indexes with their types.
+  const int piece = Index(PieceOfLetter(c));
+  return piece < 6 ? static_cast<PieceType>(piece) : PieceType::None;
+}
+
+// Whether a pawn may promote to t: a knight, bishop, rook or queen.
+constexpr bool IsPromotionPiece(PieceType t) {
+  return t == PieceType::Knight || t == PieceType::Bishop || t == PieceType::Rook ||
+         t == PieceType::Queen;
+}
+
+// MoveText: the from-square's name, the to-square's, and for a promotion the promotion piece's
+// lower-case letter ("e2e4", "e7e8q"). Castling is the king's move (e1g1), en passant the
+// capturing pawn's (e5d6).
+std::string MoveText(Move m);
+
+// The move whose MoveText is `text`: two square names, then nothing or one of q, r, b, n. It is
+// a normal move or a promotion, checked against no position.
+std::optional<Move> ParseMoveText(std::string_view text);
+
+}  // namespace chess
