@@ -5,6 +5,7 @@
 
 #include "chess/notation.h"
 #include "text/text.h"
+#include "text/utf8.h"
 
 namespace chess {
 
@@ -44,19 +45,6 @@ constexpr std::uint8_t RightOfRookHome(Square s) {
 // Adds one to a clock, holding at the largest value rather than overflowing.
 constexpr std::int64_t SaturatingIncrement(std::int64_t v) {
   return v == std::numeric_limits<std::int64_t>::max() ? v : v + 1;
-}
-
-std::vector<std::string_view> Split(std::string_view s, char separator) {
-  std::vector<std::string_view> parts;
-  for (std::size_t start = 0;;) {
-    std::size_t end = s.find(separator, start);
-    if (end == std::string_view::npos) {
-      parts.push_back(s.substr(start));
-      return parts;
-    }
-    parts.push_back(s.substr(start, end - start));
-    start = end + 1;
-  }
 }
 
 }  // namespace
@@ -171,14 +159,14 @@ std::expected<Position, std::string> Position::FromFen(std::string_view fenText)
     return std::unexpected("chess: fen invalid " + what + " " + std::string(field));
   };
   const std::string_view fen = text::TrimSpace(fenText);
-  const std::vector<std::string_view> fields = Split(fen, ' ');
+  const std::vector<std::string_view> fields = text::Split(fen, ' ');
   if (fields.size() != 6)
     return std::unexpected("chess: fen invalid notiation " + std::string(fen) +
                            " must have 6 sections");
 
   Position pos{EmptyBoard{}};
 
-  const std::vector<std::string_view> ranks = Split(fields[0], '/');
+  const std::vector<std::string_view> ranks = text::Split(fields[0], '/');
   if (ranks.size() != 8) return fail("board", fields[0]);
   for (int r = 0; r < 8; ++r) {
     std::string_view rank = ranks[static_cast<std::size_t>(r)];

@@ -1,6 +1,7 @@
 #include "engine/lookup.h"
 
 #include "platform/process.h"
+#include "text/text.h"
 
 namespace engine {
 
@@ -12,19 +13,11 @@ constexpr std::string_view kSeparators = ":\\/";
 std::vector<std::string> ExecutableExtensions(const std::optional<std::string>& pathext) {
   if (!pathext || pathext->empty()) return {".com", ".exe", ".bat", ".cmd"};
   std::vector<std::string> extensions;
-  std::string_view rest = *pathext;
-  for (;;) {
-    std::size_t end = rest.find(';');
-    std::string entry(rest.substr(0, end));
-    if (!entry.empty()) {
-      for (char& c : entry) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      }
-      if (entry.front() != '.') entry.insert(0, 1, '.');
-      extensions.push_back(std::move(entry));
-    }
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
+  for (const std::string_view entry : text::Split(*pathext, ';')) {
+    if (entry.empty()) continue;
+    std::string extension = text::AsciiLower(entry);
+    if (extension.front() != '.') extension.insert(0, 1, '.');
+    extensions.push_back(std::move(extension));
   }
   return extensions;
 }

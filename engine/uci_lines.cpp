@@ -3,22 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "text/text.h"
+
 namespace engine {
 
 namespace {
-
-std::vector<std::string_view> BlankSeparatedWords(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    std::size_t start = line.find_first_not_of(" \t", at);
-    if (start == std::string_view::npos) break;
-    std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
-    words.push_back(line.substr(start, end - start));
-    at = end;
-  }
-  return words;
-}
 
 void AppendWord(std::string& text, std::string_view word) {
   if (!text.empty()) text += ' ';
@@ -29,7 +18,7 @@ void AppendWord(std::string& text, std::string_view word) {
 
 std::optional<std::pair<std::string, std::string>> ParseIdLine(std::string_view line) {
   if (!line.starts_with("id")) return std::nullopt;
-  std::vector<std::string_view> words = BlankSeparatedWords(line);
+  std::vector<std::string_view> words = text::BlankSeparatedWords(line);
   if (words.size() < 3) return std::nullopt;
   std::string value;
   for (std::size_t i = 2; i < words.size(); ++i) AppendWord(value, words[i]);
@@ -37,7 +26,7 @@ std::optional<std::pair<std::string, std::string>> ParseIdLine(std::string_view 
 }
 
 std::optional<std::pair<std::string, EngineOption>> ParseOptionLine(std::string_view line) {
-  std::vector<std::string_view> words = BlankSeparatedWords(line);
+  std::vector<std::string_view> words = text::BlankSeparatedWords(line);
   if (words.empty() || words[0] != "option") return std::nullopt;
   std::string name;
   EngineOption option;

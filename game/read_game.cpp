@@ -7,6 +7,7 @@
 #include "chess/notation.h"
 #include "game/read_move.h"
 #include "game/scan.h"
+#include "text/text.h"
 
 namespace game {
 
@@ -14,8 +15,7 @@ namespace {
 
 bool IsFenKey(std::string_view key) {
   // Nothing outside ASCII lower-cases to f, e or n, so an ASCII comparison is exact.
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return key.size() == 3 && lower(key[0]) == 'f' && lower(key[1]) == 'e' && lower(key[2]) == 'n';
+  return key.size() == 3 && text::AsciiLower(key) == "fen";
 }
 
 // Replays each move token as the scan meets it, so no token outlives its move. Only the moves

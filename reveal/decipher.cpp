@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "reveal/flag.h"
 #include "reveal/hex.h"
+#include "text/utf8.h"
 
 namespace reveal {
 
@@ -14,13 +15,8 @@ std::expected<std::string, std::string> Decipher(std::string_view flagHex, std::
   std::string output;
   output.reserve(bytes->size() * 2);
   for (std::size_t i = 0; i < bytes->size(); ++i) {
-    auto v = static_cast<unsigned char>((*bytes)[i] ^ key[i % key.size()]);
-    if (v < 0x80) {
-      output += static_cast<char>(v);
-    } else {
-      output += static_cast<char>(0xC0 | v >> 6);
-      output += static_cast<char>(0x80 | (v & 0x3F));
-    }
+    // Each value is a Latin-1 character, whose code point is the value itself.
+    text::AppendUtf8(output, static_cast<unsigned char>((*bytes)[i] ^ key[i % key.size()]));
   }
   return output;
 }

@@ -1,20 +1,15 @@
 #include "text/text.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace text {
 
 namespace {
 
-// Trailing white space: the length of a white-space character that ends `s`, or 0.
-std::size_t TrailingSpaceLength(std::string_view s) {
-  for (std::size_t n = 1; n <= 3 && n <= s.size(); ++n)
-    if (LeadingSpaceLength(s.substr(s.size() - n)) == n) return n;
-  return 0;
-}
-
-}  // namespace
-
+// The length of the white-space character that starts `s` (1 to 3 bytes of UTF-8), or 0. The
+// characters are matched by their bytes rather than decoded: trimming meets every line of a game
+// file, and nearly all of them begin and end in ASCII.
 std::size_t LeadingSpaceLength(std::string_view s) {
   if (s.empty()) return 0;
   auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
@@ -33,10 +28,49 @@ std::size_t LeadingSpaceLength(std::string_view s) {
   return 0;
 }
 
+// The length of the white-space character that ends `s`, or 0.
+std::size_t TrailingSpaceLength(std::string_view s) {
+  for (std::size_t n = 1; n <= 3 && n <= s.size(); ++n)
+    if (LeadingSpaceLength(s.substr(s.size() - n)) == n) return n;
+  return 0;
+}
+
+}  // namespace
+
 std::string_view TrimSpace(std::string_view s) {
   while (std::size_t n = LeadingSpaceLength(s)) s.remove_prefix(n);
   while (std::size_t n = TrailingSpaceLength(s)) s.remove_suffix(n);
   return s;
+}
+
+std::vector<std::string_view> Split(std::string_view s, char separator) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = s.find(separator, start);
+    if (end == std::string_view::npos) {
+      parts.push_back(s.substr(start));
+      return parts;
+    }
+    parts.push_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+std::vector<std::string_view> BlankSeparatedWords(std::string_view s) {
+  constexpr std::string_view kBlanks = " \t";
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0;;) {
+    const std::size_t start = s.find_first_not_of(kBlanks, at);
+    if (start == std::string_view::npos) return words;
+    at = std::min(s.find_first_of(kBlanks, start), s.size());
+    words.push_back(s.substr(start, at - start));
+  }
+}
+
+std::string AsciiLower(std::string_view s) {
+  std::string lower(s);
+  for (char& c : lower) c = AsciiLower(c);
+  return lower;
 }
 
 std::expected<std::int64_t, std::string> ParseInt(std::string_view s) {
@@ -62,16 +96,6 @@ std::expected<std::int64_t, std::string> ParseInt(std::string_view s) {
   }
   if (overflow || (!negative && value == kMin)) return fail("value out of range");
   return negative ? value : -value;
-}
-
-std::string_view FirstCharacter(std::string_view s) {
-  auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char c = b(0);
-  std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (n <= 1 || n > s.size()) return s.substr(0, 1);
-  for (std::size_t i = 1; i < n; ++i)
-    if ((b(i) & 0xC0) != 0x80) return s.substr(0, 1);
-  return s.substr(0, n);
 }
 
 }  // namespace text

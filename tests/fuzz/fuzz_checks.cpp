@@ -29,6 +29,7 @@
 #include "tests/fuzz/reference_reply.h"
 #include "tests/fuzz/reference_scan.h"
 #include "tests/fuzz/reply_script.h"
+#include "text/text.h"
 
 namespace fuzz {
 
@@ -490,9 +491,7 @@ Result CheckDecipher(std::string_view bytes) {
   if (deciphered != modelDeciphered) return Differs("deciphered", deciphered, modelDeciphered);
 
   if (deciphered && !key.empty()) {
-    std::string lowerFlag(flagHex);
-    for (char& c : lowerFlag)
-      if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+    const std::string lowerFlag = text::AsciiLower(flagHex);
     const auto resealed = reveal::SealMessage(key, *deciphered);
     if (resealed != lowerFlag) return Differs("resealed", resealed, lowerFlag);
   }
