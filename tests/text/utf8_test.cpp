@@ -44,7 +44,10 @@ TEST(Utf8Test, CodePointsRoundTrip) {
     SCOPED_TRACE(Shown(c.bytes));
     std::string written = "x";
     text::AppendUtf8(written, c.codePoint);
-    EXPECT_EQ(written, "x" + std::string(c.bytes));
+    std::string expected =
+        "x";  // in steps: GCC 12 warns falsely about "x" + std::string in Release
+    expected += c.bytes;
+    EXPECT_EQ(written, expected);
     const auto read = text::DecodeUtf8(std::string(c.bytes) + "tail");
     ASSERT_TRUE(read);
     EXPECT_EQ(read->codePoint, c.codePoint);
