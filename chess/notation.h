@@ -32,13 +32,21 @@ constexpr std::optional<Square> ParseSquare(std::string_view name) {
 namespace detail {
 // Each piece's letter, in the order of Piece: White's upper-case, Black's lower-case.
 inline constexpr std::string_view kPieceLetters = "PNBRQKpnbrqk";
-// The piece of every byte, Piece::None for all but the letters: readers ask byte by byte.
-inline constexpr std::array<Piece, 256> kPieceOfLetter = [] {
-  std::array<Piece, 256> table;
-  table.fill(Piece::None);
-  for (std::size_t i = 0; i < kPieceLetters.size(); ++i)
-    table[static_cast<unsigned char>(kPieceLetters[i])] = static_cast<Piece>(i);
-  return table;
+// What each byte stands for, as tables: readers ask byte by byte.
+struct LetterTables {
+  std::array<Piece, 256> piece;          // any letter; Piece::None for other bytes
+  std::array<PieceType, 256> upperType;  // the upper-case letters; PieceType::None for others
+};
+inline constexpr LetterTables kLetterTables = [] {
+  LetterTables t;
+  t.piece.fill(Piece::None);
+  t.upperType.fill(PieceType::None);
+  for (std::size_t i = 0; i < kPieceLetters.size(); ++i) {
+    const auto letter = static_cast<unsigned char>(kPieceLetters[i]);
+    t.piece[letter] = static_cast<Piece>(i);
+    if (i < 6) t.upperType[letter] = static_cast<PieceType>(i);
+  }
+  return t;
 }();
 }  // namespace detail
 
@@ -51,13 +59,11 @@ constexpr char PieceLetter(PieceType t) { return PieceLetter(MakePiece(Color::Wh
 
 // The piece a FEN letter stands for, or Piece::None for any other character.
 constexpr Piece PieceOfLetter(char c) {
-  return detail::kPieceOfLetter[static_cast<unsigned char>(c)];
+  return detail::kLetterTables.piece[static_cast<unsigned char>(c)];
 }
 // The piece type an upper-case letter P N B R Q K stands for, or PieceType::None.
 constexpr PieceType PieceTypeOfLetter(char c) {
-  // The white pieces come first and share their indexes with their types.
-  const int piece = Index(PieceOfLetter(c));
-  return piece < 6 ? static_cast<PieceType>(piece) : PieceType::None;
+  return detail::kLetterTables.upperType[static_cast<unsigned char>(c)];
 }
 
 // Whether a pawn may promote to t: a knight, bishop, rook or queen.
