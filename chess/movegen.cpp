@@ -43,128 +43,173 @@ struct Reach {
   }
 };
 
+// What the steps of one generation share. Without Legal, `pinned` stays empty and `king` None.
+struct Context {
+  Bitboard us, them, occupied;
+  // Where a move other than the king's may end: not on our own pieces, within reach, and in
+  // check on the checker or between it and our king.
+  Bitboard target;
+  Bitboard pinned = 0;  // our pieces that stand alone between our king and an enemy slider
+  Square king = Square::None;
+  Bitboard kingless = 0;  // the occupancy without our king, so it cannot step back along a check
+
+  // Where a piece on `from` may go for the pin: along the line through the king, or anywhere.
+  Bitboard Along(Square from) const {
+    return pinned & SquareBB(from) ? Line(king, from) : ~Bitboard{0};
+  }
+};
+
+// The moves of our one king to squares no enemy attacks, square by square: a king has fewer
+// squares to go to than the enemy has pieces.
+template <Color Us>
+Move* KingMoves(const Position& pos, Move* out, const Context& c) {
+  for (Bitboard b = KingAttacks(c.king) & c.target; b;) {
+    const Square to = PopLsb(b);
+    if (!pos.AttackersTo(to, ~Us, c.kingless)) *out++ = Move::Make(c.king, to);
+  }
+  return out;
+}
+
+// Our pieces pinned to our king: each alone on the line between it and an enemy slider.
+template <Color Us>
+Bitboard Pinned(const Position& pos, const Context& c) {
+  const Bitboard queens = pos.Pieces(~Us, PieceType::Queen);
+  Bitboard snipers = (RookAttacks(c.king, 0) & (pos.Pieces(~Us, PieceType::Rook) | queens)) |
+                     (BishopAttacks(c.king, 0) & (pos.Pieces(~Us, PieceType::Bishop) | queens));
+  Bitboard pinned = 0;
+  while (snipers) {
+    const Bitboard blockers = Between(c.king, PopLsb(snipers)) & c.occupied;
+    if (blockers && !MoreThanOne(blockers)) pinned |= blockers & c.us;
+  }
+  return pinned;
+}
+
+// Knights (never movable when pinned), then bishops and queens on diagonals, then rooks and
+// queens on lines; only the pieces that can reach the reach's squares are looked at.
+template <Color Us>
+Move* PieceMoves(const Position& pos, Move* out, const Context& c, const Reach& reach) {
+  for (Bitboard b = pos.Pieces(Us, PieceType::Knight) & ~c.pinned & reach.knights; b;) {
+    const Square from = PopLsb(b);
+    out = AddMoves(out, from, KnightAttacks(from) & c.target);
+  }
+  const Bitboard queens = pos.Pieces(Us, PieceType::Queen);
+  for (Bitboard b = (pos.Pieces(Us, PieceType::Bishop) | queens) & reach.diagonal; b;) {
+    const Square from = PopLsb(b);
+    out = AddMoves(out, from, BishopAttacks(from, c.occupied) & c.target & c.Along(from));
+  }
+  for (Bitboard b = (pos.Pieces(Us, PieceType::Rook) | queens) & reach.straight; b;) {
+    const Square from = PopLsb(b);
+    out = AddMoves(out, from, RookAttacks(from, c.occupied) & c.target & c.Along(from));
+  }
+  return out;
+}
+
+// Pushes, double pushes and captures: set-wise for the free pawns, one by one for the pinned.
+template <Color Us>
+Move* PawnMoves(const Position& pos, Move* out, const Context& c) {
+  constexpr int up = Us == Color::White ? 8 : -8;
+  constexpr Bitboard thirdRank = RankBB(RelativeRank(Us, Rank::R3));
+  constexpr Bitboard notA = ~FileBB(File::A), notH = ~FileBB(File::H);
+  const Bitboard empty = ~c.occupied;
+  const Bitboard pawns = pos.Pieces(Us, PieceType::Pawn);
+  const Bitboard free = pawns & ~c.pinned;
+  const Bitboard single = ShiftUp<Us>(free) & empty;
+  out = AddPawnMoves<Us>(out, single & c.target, up);
+  out = AddPawnMoves<Us>(out, ShiftUp<Us>(single & thirdRank) & empty & c.target, 2 * up);
+  out = AddPawnMoves<Us>(out, ShiftUp<Us>((free & notA) >> 1) & c.them & c.target, up - 1);
+  out = AddPawnMoves<Us>(out, ShiftUp<Us>((free & notH) << 1) & c.them & c.target, up + 1);
+  for (Bitboard b = pawns & c.pinned; b;) {
+    const Square from = PopLsb(b);
+    const Bitboard push = ShiftUp<Us>(SquareBB(from)) & empty;
+    Bitboard moves =
+        (push | (ShiftUp<Us>(push & thirdRank) & empty)) | (PawnAttacks(Us, from) & c.them);
+    moves &= c.target & Line(c.king, from);
+    while (moves) {
+      const Square to = PopLsb(moves);
+      out = AddPawnMoves<Us>(out, SquareBB(to), Index(to) - Index(from));
+    }
+  }
+  return out;
+}
+
+// Captures en passant. The square must be empty and on our sixth rank with an enemy pawn behind
+// it, whatever the position claims; they are not bound by `target`, as the pawn they take may be
+// the checker.
+template <Color Us, bool Legal>
+Move* EnPassantMoves(const Position& pos, Move* out, const Context& c, const Reach& reach) {
+  const Square ep = pos.EnPassant();
+  if (ep == Square::None || !(reach.squares & SquareBB(ep)) ||
+      RankOf(ep) != RelativeRank(Us, Rank::R6) || pos.PieceOn(ep) != Piece::None)
+    return out;
+  const Square victim = SquareAt(Index(ep) - (Us == Color::White ? 8 : -8));
+  if (pos.PieceOn(victim) != MakePiece(~Us, PieceType::Pawn)) return out;
+  for (Bitboard b = PawnAttacks(~Us, ep) & pos.Pieces(Us, PieceType::Pawn); b;) {
+    const Square from = PopLsb(b);
+    if constexpr (Legal) {
+      // Two pawns leave their squares at once: test the king directly after the capture.
+      const Bitboard after = (c.occupied ^ SquareBB(from) ^ SquareBB(victim)) | SquareBB(ep);
+      if (pos.AttackersTo(c.king, ~Us, after) & ~SquareBB(victim)) continue;
+    }
+    *out++ = Move::Make(from, ep, MoveKind::EnPassant);
+  }
+  return out;
+}
+
+// Castling: the king on its home square and not in check, the right kept, its own rook in the
+// corner, the squares between them empty, and the squares the king crosses unattacked.
+template <Color Us>
+Move* CastlingMoves(const Position& pos, Move* out, const Context& c, const Reach& reach) {
+  constexpr Square home = Us == Color::White ? Square::E1 : Square::E8;
+  constexpr Rank rank = RelativeRank(Us, Rank::R1);
+  constexpr std::uint8_t shortRight =
+      Us == Color::White ? Position::kWhiteShort : Position::kBlackShort;
+  constexpr std::uint8_t longRight =
+      Us == Color::White ? Position::kWhiteLong : Position::kBlackLong;
+  constexpr Piece rook = MakePiece(Us, PieceType::Rook);
+  if (c.king != home || pos.InCheck()) return out;
+  auto sq = [](File f) { return SquareBB(MakeSquare(f, rank)); };
+  auto safe = [&](File f) { return !pos.AttackersTo(MakeSquare(f, rank), ~Us, c.kingless); };
+  if ((reach.squares & sq(File::G)) && (pos.CastleRights() & shortRight) &&
+      pos.PieceOn(MakeSquare(File::H, rank)) == rook &&
+      !(c.occupied & (sq(File::F) | sq(File::G))) && safe(File::F) && safe(File::G))
+    *out++ = Move::Make(home, MakeSquare(File::G, rank), MoveKind::Castling);
+  if ((reach.squares & sq(File::C)) && (pos.CastleRights() & longRight) &&
+      pos.PieceOn(MakeSquare(File::A, rank)) == rook &&
+      !(c.occupied & (sq(File::B) | sq(File::C) | sq(File::D))) && safe(File::D) && safe(File::C))
+    *out++ = Move::Make(home, MakeSquare(File::C, rank), MoveKind::Castling);
+  return out;
+}
+
 // The moves that end on `reach.squares`, in the same order whatever those squares are.
 // Legal = true: the side to move has exactly one king; pins, checks and attacked squares are
 // taken into account and only legal moves come out.
 // Legal = false: pseudo-legal moves without castling, for the rare sides with no king or with
 // several kings; the caller filters them.
+// Flattened: its steps are inlined, so that their shared Context stays in registers as the state
+// of one function would.
 template <Color Us, bool Legal>
-Move* Generate(const Position& pos, Move* out, const Reach& reach) {
-  constexpr Color Them = ~Us;
-  constexpr int up = Us == Color::White ? 8 : -8;
-  const Bitboard us = pos.Pieces(Us), them = pos.Pieces(Them), occupied = us | them;
-  Bitboard target = ~us & reach.squares;
-  Bitboard pinned = 0;
-  Square king = Square::None;
-  // Without our king on the board, so that it cannot step back along a checking ray.
-  Bitboard kingless = 0;
-
+[[gnu::flatten]] Move* Generate(const Position& pos, Move* out, const Reach& reach) {
+  const Bitboard us = pos.Pieces(Us);
+  Context c{
+      .us = us, .them = pos.Pieces(~Us), .occupied = pos.Pieces(), .target = ~us & reach.squares};
   if constexpr (Legal) {
-    king = Lsb(pos.Pieces(Us, PieceType::King));
-    kingless = occupied ^ SquareBB(king);
-    // Square by square: the king has few squares to go to, fewer than the enemy has pieces.
-    for (Bitboard b = KingAttacks(king) & target; b;) {
-      const Square to = PopLsb(b);
-      if (!pos.AttackersTo(to, Them, kingless)) *out++ = Move::Make(king, to);
-    }
+    c.king = Lsb(pos.Pieces(Us, PieceType::King));
+    c.kingless = c.occupied ^ SquareBB(c.king);
+    out = KingMoves<Us>(pos, out, c);
     const Bitboard checkers = pos.Checkers();
-    if (MoreThanOne(checkers)) return out;
-    if (checkers) target &= Between(king, Lsb(checkers)) | checkers;
-
-    const Bitboard queens = pos.Pieces(Them, PieceType::Queen);
-    Bitboard snipers = (RookAttacks(king, 0) & (pos.Pieces(Them, PieceType::Rook) | queens)) |
-                       (BishopAttacks(king, 0) & (pos.Pieces(Them, PieceType::Bishop) | queens));
-    while (snipers) {
-      Bitboard blockers = Between(king, PopLsb(snipers)) & occupied;
-      if (blockers && !MoreThanOne(blockers)) pinned |= blockers & us;
-    }
+    if (MoreThanOne(checkers)) return out;  // only the king can answer a double check
+    if (checkers) c.target &= Between(c.king, Lsb(checkers)) | checkers;
+    c.pinned = Pinned<Us>(pos, c);
   } else {
     for (Bitboard b = pos.Pieces(Us, PieceType::King); b;) {
-      Square from = PopLsb(b);
-      out = AddMoves(out, from, KingAttacks(from) & target);
+      const Square from = PopLsb(b);
+      out = AddMoves(out, from, KingAttacks(from) & c.target);
     }
   }
-
-  // A pinned piece stays on the line through its king and itself.
-  auto along = [&](Square from) {
-    return pinned & SquareBB(from) ? Line(king, from) : ~Bitboard{0};
-  };
-
-  for (Bitboard b = pos.Pieces(Us, PieceType::Knight) & ~pinned & reach.knights; b;) {
-    Square from = PopLsb(b);
-    out = AddMoves(out, from, KnightAttacks(from) & target);
-  }
-  const Bitboard queens = pos.Pieces(Us, PieceType::Queen);
-  for (Bitboard b = (pos.Pieces(Us, PieceType::Bishop) | queens) & reach.diagonal; b;) {
-    Square from = PopLsb(b);
-    out = AddMoves(out, from, BishopAttacks(from, occupied) & target & along(from));
-  }
-  for (Bitboard b = (pos.Pieces(Us, PieceType::Rook) | queens) & reach.straight; b;) {
-    Square from = PopLsb(b);
-    out = AddMoves(out, from, RookAttacks(from, occupied) & target & along(from));
-  }
-
-  // Pawns: set-wise for the free ones, one by one for the pinned ones.
-  constexpr Bitboard thirdRank = RankBB(RelativeRank(Us, Rank::R3));
-  constexpr Bitboard notA = ~FileBB(File::A), notH = ~FileBB(File::H);
-  const Bitboard empty = ~occupied;
-  const Bitboard pawns = pos.Pieces(Us, PieceType::Pawn);
-  const Bitboard free = pawns & ~pinned;
-  const Bitboard single = ShiftUp<Us>(free) & empty;
-  out = AddPawnMoves<Us>(out, single & target, up);
-  out = AddPawnMoves<Us>(out, ShiftUp<Us>(single & thirdRank) & empty & target, 2 * up);
-  out = AddPawnMoves<Us>(out, ShiftUp<Us>((free & notA) >> 1) & them & target, up - 1);
-  out = AddPawnMoves<Us>(out, ShiftUp<Us>((free & notH) << 1) & them & target, up + 1);
-  for (Bitboard b = pawns & pinned; b;) {
-    Square from = PopLsb(b);
-    Bitboard push = ShiftUp<Us>(SquareBB(from)) & empty;
-    Bitboard moves =
-        (push | (ShiftUp<Us>(push & thirdRank) & empty)) | (PawnAttacks(Us, from) & them);
-    moves &= target & Line(king, from);
-    while (moves) {
-      Square to = PopLsb(moves);
-      out = AddPawnMoves<Us>(out, SquareBB(to), Index(to) - Index(from));
-    }
-  }
-
-  const Square ep = pos.EnPassant();
-  if (ep != Square::None && (reach.squares & SquareBB(ep)) &&
-      RankOf(ep) == RelativeRank(Us, Rank::R6) && pos.PieceOn(ep) == Piece::None) {
-    const Square victim = SquareAt(Index(ep) - up);
-    if (pos.PieceOn(victim) == MakePiece(Them, PieceType::Pawn)) {
-      for (Bitboard b = PawnAttacks(Them, ep) & pawns; b;) {
-        Square from = PopLsb(b);
-        if constexpr (Legal) {
-          // Two pawns leave their squares at once: test the king directly after the capture.
-          Bitboard after = (occupied ^ SquareBB(from) ^ SquareBB(victim)) | SquareBB(ep);
-          if (pos.AttackersTo(king, Them, after) & ~SquareBB(victim)) continue;
-        }
-        *out++ = Move::Make(from, ep, MoveKind::EnPassant);
-      }
-    }
-  }
-
-  if constexpr (Legal) {
-    constexpr Square home = Us == Color::White ? Square::E1 : Square::E8;
-    constexpr Rank rank = RelativeRank(Us, Rank::R1);
-    constexpr std::uint8_t shortRight =
-        Us == Color::White ? Position::kWhiteShort : Position::kBlackShort;
-    constexpr std::uint8_t longRight =
-        Us == Color::White ? Position::kWhiteLong : Position::kBlackLong;
-    constexpr Piece rook = MakePiece(Us, PieceType::Rook);
-    auto sq = [](File f) { return SquareBB(MakeSquare(f, rank)); };
-    auto safe = [&](File f) { return !pos.AttackersTo(MakeSquare(f, rank), Them, kingless); };
-    if (king == home && !pos.InCheck()) {
-      if ((reach.squares & sq(File::G)) && (pos.CastleRights() & shortRight) &&
-          pos.PieceOn(MakeSquare(File::H, rank)) == rook &&
-          !(occupied & (sq(File::F) | sq(File::G))) && safe(File::F) && safe(File::G))
-        *out++ = Move::Make(home, MakeSquare(File::G, rank), MoveKind::Castling);
-      if ((reach.squares & sq(File::C)) && (pos.CastleRights() & longRight) &&
-          pos.PieceOn(MakeSquare(File::A, rank)) == rook &&
-          !(occupied & (sq(File::B) | sq(File::C) | sq(File::D))) && safe(File::D) && safe(File::C))
-        *out++ = Move::Make(home, MakeSquare(File::C, rank), MoveKind::Castling);
-    }
-  }
+  out = PieceMoves<Us>(pos, out, c, reach);
+  out = PawnMoves<Us>(pos, out, c);
+  out = EnPassantMoves<Us, Legal>(pos, out, c, reach);
+  if constexpr (Legal) out = CastlingMoves<Us>(pos, out, c, reach);
   return out;
 }
 
