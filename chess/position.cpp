@@ -1,6 +1,9 @@
 #include "chess/position.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "chess/notation.h"
@@ -152,76 +155,118 @@ bool Position::SameAs(const Position& other) const {
 
 // FEN: placement from rank 8 to rank 1 ("/" between ranks; KQRBNP white, kqrbnp black; a digit
 // for empty squares), side to move (w/b), castling text (letters of KQkq or "-"), en passant
-// square or "-", half-move clock, full-move number. Each test below fails with its own text, and
-// the first failure is the one reported.
+// square or "-", half-move clock, full-move number, one space between fields. A step below reads
+// each field; each test fails with its own text, and the first failure is the one reported.
+namespace {
+
+using Placement = std::array<Piece, kSquareCount>;
+
+std::unexpected<std::string> Invalid(std::string_view what, std::string_view field) {
+  return std::unexpected("chess: fen invalid " + std::string(what) + " " + std::string(field));
+}
+
+// One rank's text, read from file a on: a piece letter takes the next square, a digit passes
+// over that many, 0 over none; any other character fails with the number parser's error. The
+// squares must come to exactly 8.
+std::expected<void, std::string> ReadRank(std::string_view rankText, Rank rank,
+                                          Placement& placement) {
+  std::int64_t file = 0;  // may run past 8 on a bad rank; squares are placed only below 8
+  for (std::size_t i = 0; i < rankText.size();) {
+    const std::string_view ch = text::FirstCharacter(rankText.substr(i));
+    i += ch.size();
+    if (const Piece piece = PieceOfLetter(ch[0]); ch.size() == 1 && piece != Piece::None) {
+      if (file < 8) placement[Index(MakeSquare(FileAt(static_cast<int>(file)), rank))] = piece;
+      ++file;
+      continue;
+    }
+    auto skip = text::ParseInt(ch);
+    if (!skip) return std::unexpected(skip.error());
+    file += *skip;
+  }
+  if (file != 8) return Invalid("rank", rankText);
+  return {};
+}
+
+// The placement field: exactly eight ranks, read from rank 8 down.
+std::expected<Placement, std::string> ReadPlacement(std::string_view field) {
+  const std::vector<std::string_view> ranks = text::Split(field, '/');
+  if (ranks.size() != 8) return Invalid("board", field);
+  Placement placement;
+  placement.fill(Piece::None);
+  for (int r = 0; r < 8; ++r) {
+    auto read = ReadRank(ranks[static_cast<std::size_t>(r)], RankAt(7 - r), placement);
+    if (!read) return std::unexpected(read.error());
+  }
+  return placement;
+}
+
+std::expected<Color, std::string> ReadSide(std::string_view field) {
+  if (field == "w") return Color::White;
+  if (field == "b") return Color::Black;
+  return Invalid("turn", field);
+}
+
+// The rights the castling text grants: each of K, Q, k, q and "-" may stand in it once, so it
+// holds at most five characters.
+std::expected<std::uint8_t, std::string> ReadCastling(std::string_view field) {
+  std::uint8_t seen = 0;  // the four rights plus bit 16 for "-"
+  for (char c : field) {
+    const std::uint8_t bit = c == '-' ? 16 : RightOfLetter(c);
+    if (bit == 0 || (seen & bit)) return Invalid("castle rights", field);
+    seen |= bit;
+  }
+  return static_cast<std::uint8_t>(seen & 15);
+}
+
+// "-" for none, or a square on the third or sixth rank.
+std::expected<Square, std::string> ReadEnPassant(std::string_view field) {
+  if (field == "-") return Square::None;
+  const std::optional<Square> square = ParseSquare(field);
+  if (!square || (RankOf(*square) != Rank::R3 && RankOf(*square) != Rank::R6))
+    return Invalid("En Passant square", field);
+  return *square;
+}
+
+// A clock or counter: a whole number of at least `least`.
+std::expected<std::int64_t, std::string> ReadCount(std::string_view field, std::int64_t least,
+                                                   std::string_view what) {
+  const auto count = text::ParseInt(field);
+  if (!count || *count < least) return Invalid(what, field);
+  return *count;
+}
+
+}  // namespace
+
 std::expected<Position, std::string> Position::FromFen(std::string_view fenText) {
-  auto fail = [](std::string what, std::string_view field) {
-    return std::unexpected("chess: fen invalid " + what + " " + std::string(field));
-  };
   const std::string_view fen = text::TrimSpace(fenText);
   const std::vector<std::string_view> fields = text::Split(fen, ' ');
   if (fields.size() != 6)
     return std::unexpected("chess: fen invalid notiation " + std::string(fen) +
                            " must have 6 sections");
+  const auto placement = ReadPlacement(fields[0]);
+  if (!placement) return std::unexpected(placement.error());
+  const auto side = ReadSide(fields[1]);
+  if (!side) return std::unexpected(side.error());
+  const auto rights = ReadCastling(fields[2]);
+  if (!rights) return std::unexpected(rights.error());
+  const auto enPassant = ReadEnPassant(fields[3]);
+  if (!enPassant) return std::unexpected(enPassant.error());
+  const auto halfMoves = ReadCount(fields[4], 0, "half move clock");
+  if (!halfMoves) return std::unexpected(halfMoves.error());
+  const auto fullMoves = ReadCount(fields[5], 1, "move count");
+  if (!fullMoves) return std::unexpected(fullMoves.error());
 
   Position pos{EmptyBoard{}};
-
-  const std::vector<std::string_view> ranks = text::Split(fields[0], '/');
-  if (ranks.size() != 8) return fail("board", fields[0]);
-  for (int r = 0; r < 8; ++r) {
-    std::string_view rank = ranks[static_cast<std::size_t>(r)];
-    std::int64_t file = 0;  // may run past 8 on a bad rank; squares are placed only below 8
-    for (std::size_t i = 0; i < rank.size();) {
-      std::string_view ch = text::FirstCharacter(rank.substr(i));
-      i += ch.size();
-      if (const Piece piece = PieceOfLetter(ch[0]); ch.size() == 1 && piece != Piece::None) {
-        if (file < 8)
-          pos.PutPiece(piece, MakeSquare(FileAt(static_cast<int>(file)), RankAt(7 - r)));
-        ++file;
-        continue;
-      }
-      auto skip = text::ParseInt(ch);
-      if (!skip) return std::unexpected(skip.error());
-      file += *skip;
-    }
-    if (file != 8) return fail("rank", rank);
-  }
-
-  if (fields[1] == "w")
-    pos.side_ = Color::White;
-  else if (fields[1] == "b")
-    pos.side_ = Color::Black;
-  else
-    return fail("turn", fields[1]);
-
-  std::string_view castling = fields[2];
-  std::uint8_t seen = 0;  // the four rights plus bit 16 for "-"
-  for (char c : castling) {
-    std::uint8_t bit = c == '-' ? 16 : RightOfLetter(c);
-    if (bit == 0 || (seen & bit)) return fail("castle rights", castling);
-    seen |= bit;
-  }
-  std::copy(castling.begin(), castling.end(), pos.castleText_.begin());
-  pos.castleLength_ = static_cast<std::uint8_t>(castling.size());
-  pos.castleRights_ = seen & 15;
-
-  std::string_view ep = fields[3];
-  if (ep == "-") {
-    pos.epSquare_ = Square::None;
-  } else if (auto square = ParseSquare(ep);
-             square && (RankOf(*square) == Rank::R3 || RankOf(*square) == Rank::R6)) {
-    pos.epSquare_ = *square;
-  } else {
-    return fail("En Passant square", ep);
-  }
-
-  auto halfMoves = text::ParseInt(fields[4]);
-  if (!halfMoves || *halfMoves < 0) return fail("half move clock", fields[4]);
+  for (int i = 0; i < kSquareCount; ++i)
+    if (const Piece piece = (*placement)[static_cast<std::size_t>(i)]; piece != Piece::None)
+      pos.PutPiece(piece, SquareAt(i));
+  pos.side_ = *side;
+  std::copy(fields[2].begin(), fields[2].end(), pos.castleText_.begin());
+  pos.castleLength_ = static_cast<std::uint8_t>(fields[2].size());
+  pos.castleRights_ = *rights;
+  pos.epSquare_ = *enPassant;
   pos.halfMoveClock_ = *halfMoves;
-  auto fullMoves = text::ParseInt(fields[5]);
-  if (!fullMoves || *fullMoves < 1) return fail("move count", fields[5]);
   pos.fullMoveNumber_ = *fullMoves;
-
   pos.UpdateCheckers();
   return pos;
 }
