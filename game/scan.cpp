@@ -87,54 +87,55 @@ Line DescribeLine(std::string_view s, std::size_t start) {
   return {start, end, close};
 }
 
+// The closing quote of a pair whose separator is the line feed before `next`, which gives it the
+// longest key there can be: the rest of the line it opens on. `next` must start with a quote and
+// hold a `"]` after it; the value then runs to the last one. kNone when it does not.
+std::size_t WrappedClose(std::string_view s, const Line& next) {
+  if (next.start >= s.size() || s[next.start] != '"' || next.lastClose == kNone ||
+      next.lastClose <= next.start)
+    return kNone;
+  return next.lastClose;
+}
+
+// The separator that ends the key of a pair closing on `line` itself: the last separator and
+// quote with the line's last `"]` still after them, as the key is the longest; the value runs to
+// that `"]`. kNone when there is none. Where the "[" stands does not change it, as long as it
+// stands before it.
+std::size_t KeySeparator(std::string_view s, const Line& line) {
+  if (line.lastClose == kNone || line.lastClose < line.start + 2) return kNone;
+  for (std::size_t k = line.lastClose - 1; k-- > line.start;)
+    if (IsTagSpace(s[k]) && s[k + 1] == '"') return k;
+  return kNone;
+}
+
 }  // namespace
 
-// A tag pair starting at "[" takes the longest key, so the shape is decided per line:
-// - With the line feed as separator the key is the rest of the line; that works whenever the
-//   next line starts with a quote and holds a `"]` after it, and then beats any shorter key.
-// - Otherwise the key ends at the last separator-and-quote that still has a `"]` after it on
-//   the line (the "split"), and the value runs to the last `"]`. That split does not depend on
-//   where the "[" stands, only that it stands before it; a "[" at or after the split can never
-//   start a pair on this line, nor can any later one.
-// So every line is looked at a fixed number of times, and no stretch of text is scanned again.
-// Nothing asks for a key of at least one character, so `[ "x"]` is a pair with an empty key.
+// A line opens at most one pair, at its first "[" behind the last pair: a wrapped pair ends on
+// the next line, and any later "[" on a line whose pair closes on it stands behind the key's
+// separator. So each line is looked at a fixed number of times. Nothing asks for a key of at
+// least one character, so `[ "x"]` is a pair with an empty key.
 TagPairList FindTagPairs(std::string_view s) {
   TagPairList tags;
   NextOf nextOpen(s, '[');
-  std::size_t pos = 0;
-  Line line = DescribeLine(s, 0);
-  for (;;) {
-    const bool hasNext = line.end < s.size();
-    const Line next = hasNext ? DescribeLine(s, line.end + 1) : Line{s.size(), s.size(), kNone};
-    const bool wraps = hasNext && next.start < s.size() && s[next.start] == '"' &&
-                       next.lastClose != kNone && next.lastClose > next.start;
-    std::size_t split = kNone;
-    if (line.lastClose != kNone && line.lastClose >= line.start + 2) {
-      for (std::size_t k = line.lastClose - 1; k-- > line.start;) {
-        if (IsTagSpace(s[k]) && s[k + 1] == '"') {
-          split = k;
-          break;
-        }
-      }
-    }
-    for (;;) {
-      const std::size_t open = nextOpen.From(std::max(pos, line.start));
-      if (open >= line.end) break;
-      if (wraps) {
+  std::size_t from = 0;  // where the last pair ended: pairs do not overlap
+  for (Line line = DescribeLine(s, 0);;) {
+    const bool last = line.end == s.size();
+    const Line next = last ? Line{s.size(), s.size(), kNone} : DescribeLine(s, line.end + 1);
+    if (const std::size_t open = nextOpen.From(std::max(from, line.start)); open < line.end) {
+      if (const std::size_t close = WrappedClose(s, next); close != kNone) {
         tags.Add(s.substr(open + 1, line.end - open - 1),
-                 s.substr(next.start + 1, next.lastClose - next.start - 1));
-        pos = next.lastClose + 2;
-        break;
+                 s.substr(next.start + 1, close - next.start - 1));
+        from = close + 2;
+      } else if (const std::size_t separator = KeySeparator(s, line);
+                 separator != kNone && separator > open) {
+        tags.Add(s.substr(open + 1, separator - open - 1),
+                 s.substr(separator + 2, line.lastClose - separator - 2));
+        from = line.lastClose + 2;
       }
-      if (split == kNone || split <= open) break;
-      tags.Add(s.substr(open + 1, split - open - 1),
-               s.substr(split + 2, line.lastClose - split - 2));
-      pos = line.lastClose + 2;
     }
-    if (!hasNext) break;
+    if (last) return tags;
     line = next;
   }
-  return tags;
 }
 
 std::string PrepareMoveSection(std::string s) {
