@@ -57,8 +57,8 @@ constexpr Bitboard SlidingAttacks(const Rays& rays, const std::array<int, 4>& di
   return attacks;
 }
 
-// Magics found once by the search below, so that start-up need not search; a magic that does
-// not fit (after a change to the tables) is searched for again.
+// Magics found once by the search below, so that building the tables tries one candidate per
+// square; a magic that does not fit (after a change to the tables) is searched for again.
 constexpr Bitboard kRookMagics[kSquareCount] = {
     0x1080004008801020ULL, 0x0840092002c03000ULL, 0x1900200010400900ULL, 0x0880100008000480ULL,
     0x4200100420080200ULL, 0x8100020100080400ULL, 0x0200040110886200ULL, 0x0200008040220411ULL,
@@ -94,7 +94,7 @@ constexpr Bitboard kBishopMagics[kSquareCount] = {
     0x050841040101c000ULL, 0x2020102401241040ULL, 0x4a12000024020800ULL, 0x3201000c00420200ULL,
     0xa559000004050408ULL, 0x1102440892080a10ULL, 0x0400402849046080ULL, 0x0060111001090121ULL};
 
-// xorshift64*: small, fast and deterministic, so the magics are the same on every run.
+// xorshift64*: small, fast and deterministic, so every build finds the same magics.
 struct Prng {
   std::uint64_t state;
   constexpr std::uint64_t Next() {
