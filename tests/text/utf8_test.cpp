@@ -44,8 +44,8 @@ TEST(Utf8Test, CodePointsRoundTrip) {
     SCOPED_TRACE(Shown(c.bytes));
     std::string written = "x";
     text::AppendUtf8(written, c.codePoint);
-    std::string expected =
-        "x";  // in steps: GCC 12 warns falsely about "x" + std::string in Release
+    // Built in steps: GCC 12 warns falsely about "x" + std::string in Release.
+    std::string expected = "x";
     expected += c.bytes;
     EXPECT_EQ(written, expected);
     const auto read = text::DecodeUtf8(std::string(c.bytes) + "tail");
