@@ -122,8 +122,7 @@ void BM_ReadSan(benchmark::State& state) {
     tokens.push_back(san + "+");
   }
   for (auto _ : state)
-    for (const std::string& token : tokens)
-      benchmark::DoNotOptimize(game::ReadSan(token, pos, legal));
+    for (const std::string& token : tokens) benchmark::DoNotOptimize(game::ReadSan(token, pos));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(tokens.size()));
 }
 BENCHMARK(BM_ReadSan);

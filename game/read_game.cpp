@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "chess/notation.h"
+#include "game/append.h"
 #include "game/read_move.h"
 #include "game/scan.h"
 #include "text/text.h"
@@ -19,7 +20,7 @@ bool IsFenKey(std::string_view key) {
 }
 
 // Replays each move token as the scan meets it, so no token outlives its move. Only the moves
-// to a token's target square are generated; the status is judged after the last move.
+// to a token's target square are generated, once; the status is judged after the last move.
 class Replay final : public MoveSectionVisitor {
  public:
   explicit Replay(GameRecord& record) : record_(record) {}
@@ -28,20 +29,22 @@ class Replay final : public MoveSectionVisitor {
     // On failure the record is unchanged, so `pos` still names the position of the error.
     const chess::Position& pos = record_.CurrentPosition();
     auto moveNumber = [&pos] { return std::to_string(pos.FullMoveNumber()); };
-    std::optional<chess::Move> move = ReadSan(token, pos, legal_);
+    std::optional<chess::Move> move = ReadSan(token, pos);
     if (!move) {
-      move = chess::ParseMoveText(token);
-      if (move) chess::GenerateLegalMovesTo(pos, move->To(), legal_);
+      const std::optional<chess::Move> candidate = chess::ParseMoveText(token);
+      if (!candidate) {
+        error_ = "chess: pgn decode error chess: failed to decode notation text \"" +
+                 std::string(token) + "\" for position " + pos.Fen() + " on move " + moveNumber();
+        return false;
+      }
+      move = FindLegalMove(pos, *candidate);
+      if (!move) {
+        error_ = "chess: pgn invalid move error chess: invalid move " +
+                 chess::MoveText(*candidate) + " on move " + moveNumber();
+        return false;
+      }
     }
-    if (!move) {
-      error_ = "chess: pgn decode error chess: failed to decode notation text \"" +
-               std::string(token) + "\" for position " + pos.Fen() + " on move " + moveNumber();
-      return false;
-    }
-    if (auto applied = AppendMove(record_, *move, legal_); !applied) {
-      error_ = "chess: pgn invalid move error " + applied.error() + " on move " + moveNumber();
-      return false;
-    }
+    AppendLegalMove(record_, *move);
     return true;
   }
 
@@ -52,7 +55,6 @@ class Replay final : public MoveSectionVisitor {
 
  private:
   GameRecord& record_;
-  chess::MoveList legal_;
   std::optional<std::string> error_;
 };
 

@@ -103,8 +103,7 @@ bool Names(const SanParts& t, const chess::Position& pos, chess::Move m,
 
 }  // namespace
 
-std::optional<chess::Move> ReadSan(std::string_view token, const chess::Position& pos,
-                                   chess::MoveList& legal) {
+std::optional<chess::Move> ReadSan(std::string_view token, const chess::Position& pos) {
   const std::optional<SanParts> t = ParseSan(token);
   if (!t) return std::nullopt;
   // A move's SAN holds its target square, so moves to other squares cannot match.
@@ -113,6 +112,7 @@ std::optional<chess::Move> ReadSan(std::string_view token, const chess::Position
       castling
           ? chess::MakeSquare(t->castling, chess::RelativeRank(pos.SideToMove(), chess::Rank::R1))
           : t->target;
+  chess::MoveList legal;
   chess::GenerateLegalMovesTo(pos, target, legal);
   for (chess::Move m : legal)
     if ((m.Kind() == chess::MoveKind::Castling) == castling && Names(*t, pos, m, legal)) return m;

@@ -1,9 +1,11 @@
 #include "game/record.h"
 
+#include <optional>
 #include <utility>
 
 #include "chess/bitboard.h"
 #include "chess/notation.h"
+#include "game/append.h"
 
 namespace game {
 
@@ -11,36 +13,38 @@ namespace {
 
 constexpr chess::Bitboard kDarkSquares = 0xAA55AA55AA55AA55ULL;  // a1, c1, ..., b2, d2, ...
 
-// Whether the current position stands five times or more among the positions.
-bool FivefoldRepetition(const std::vector<chess::Position>& positions) {
-  const chess::Position& current = positions.back();
-  int count = 1;
-  // A position right after a pawn move or a capture has a half-move clock of 0, and nothing
-  // before such a move can come back (pawns never retreat, pieces never return), so the scan
-  // stops there. Positions two plies apart share the side to move.
-  for (std::size_t i = positions.size() - 1; i >= 2; i -= 2) {
-    if (positions[i].HalfMoveClock() == 0 || positions[i - 1].HalfMoveClock() == 0) break;
-    if (positions[i - 2].SameAs(current) && ++count >= 5) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 GameRecord::GameRecord(chess::Position start) : current_(start) {
   positions_.push_back(std::move(start));
 }
 
-const std::vector<chess::Position>& GameRecord::Positions() const {
-  if (positions_.size() <= moves_.size()) {
-    positions_.reserve(moves_.size() + 1);
-    while (positions_.size() < moves_.size()) {
-      positions_.push_back(positions_.back());
-      positions_.back().Play(moves_[positions_.size() - 2]);
-    }
-    positions_.push_back(current_);
+std::vector<chess::Position> ReplayPositions(const GameRecord& record) {
+  std::vector<chess::Position> positions;
+  positions.reserve(record.Moves().size() + 1);
+  positions.push_back(record.StartPosition());
+  for (chess::Move m : record.Moves()) {
+    positions.push_back(positions.back());
+    positions.back().Play(m);
   }
-  return positions_;
+  return positions;
+}
+
+bool GameRecord::FivefoldRepetition() {
+  while (positions_.size() <= moves_.size()) {
+    positions_.push_back(positions_.back());
+    positions_.back().Play(moves_[positions_.size() - 2]);
+  }
+  const chess::Position& current = positions_.back();
+  int count = 1;
+  // A position right after a pawn move or a capture has a half-move clock of 0, and nothing
+  // before such a move can come back (pawns never retreat, pieces never return), so the scan
+  // stops there. Positions two plies apart share the side to move.
+  for (std::size_t i = positions_.size() - 1; i >= 2; i -= 2) {
+    if (positions_[i].HalfMoveClock() == 0 || positions_[i - 1].HalfMoveClock() == 0) break;
+    if (positions_[i - 2].SameAs(current) && ++count >= 5) return true;
+  }
+  return false;
 }
 
 void GameRecord::AddComment(std::string_view comment) {
@@ -77,7 +81,7 @@ void GameRecord::Evaluate(bool canMove) {
     method_ = method;
     outcome_ = "1/2-1/2";
   };
-  if (FivefoldRepetition(Positions())) draw(EndMethod::FivefoldRepetition);
+  if (FivefoldRepetition()) draw(EndMethod::FivefoldRepetition);
   if (CurrentPosition().HalfMoveClock() >= 150) draw(EndMethod::SeventyFiveMoveRule);
   if (InsufficientMaterial(CurrentPosition())) draw(EndMethod::InsufficientMaterial);
 }
@@ -86,26 +90,27 @@ void EvaluateStatus(GameRecord& record) {
   record.Evaluate(chess::HasLegalMove(record.CurrentPosition()));
 }
 
-std::expected<void, std::string> AppendMove(GameRecord& record, chess::Move candidate,
-                                            const chess::MoveList& legal) {
+std::optional<chess::Move> FindLegalMove(const chess::Position& pos, chess::Move candidate) {
+  chess::MoveList legal;
+  chess::GenerateLegalMovesTo(pos, candidate.To(), legal);
   // Equal from-square, to-square and promotion piece is equal MoveText.
   for (const chess::Move m : legal) {
-    if (m.From() == candidate.From() && m.To() == candidate.To() &&
-        m.Promotion() == candidate.Promotion()) {
-      record.moves_.push_back(m);
-      record.current_.Play(m);
-      return {};
-    }
+    if (m.From() == candidate.From() && m.Promotion() == candidate.Promotion()) return m;
   }
-  return std::unexpected("chess: invalid move " + chess::MoveText(candidate));
+  return std::nullopt;
+}
+
+void AppendLegalMove(GameRecord& record, chess::Move move) {
+  record.moves_.push_back(move);
+  record.current_.Play(move);
 }
 
 std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candidate) {
-  chess::MoveList legal;
-  chess::GenerateLegalMovesTo(record.CurrentPosition(), candidate.To(), legal);
-  auto appended = AppendMove(record, candidate, legal);
-  if (appended) EvaluateStatus(record);
-  return appended;
+  const std::optional<chess::Move> move = FindLegalMove(record.CurrentPosition(), candidate);
+  if (!move) return std::unexpected("chess: invalid move " + chess::MoveText(candidate));
+  AppendLegalMove(record, *move);
+  EvaluateStatus(record);
+  return {};
 }
 
 }  // namespace game

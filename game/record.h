@@ -17,13 +17,10 @@ namespace game {
 // A game. Invariants: one position more than moves (the start position first) and one comment
 // list per move; each move is a legal move of the position before it.
 //
-// The record keeps its start, its moves and its current position; the positions between are made
-// when Positions() or a repetition test first needs them, so that a long game read only for its
-// moves costs memory for its moves alone. Positions() may therefore write to the record, and
-// needs the caller's synchronisation when other threads use it.
-//
-// The tag pairs and comments handed out view the record's own texts: they stay valid while the
-// record is neither changed nor moved.
+// The record keeps its start, its moves and its current position; ReplayPositions makes the
+// positions between on request, so that a long game read only for its moves costs memory for
+// its moves alone. The tag pairs and comments handed out view the record's own texts: they stay
+// valid while the record is neither changed nor moved.
 class GameRecord {
  public:
   // A new record on `start`: no moves, outcome "*", NoMethod, draws not suppressed. The status
@@ -32,8 +29,8 @@ class GameRecord {
 
   // The moves in play order, each as the legal move list gave it.
   const std::vector<chess::Move>& Moves() const { return moves_; }
-  // The start position, then the position after each move.
-  const std::vector<chess::Position>& Positions() const;
+  // The position before the first move.
+  const chess::Position& StartPosition() const { return positions_.front(); }
   // The position after the last move (the start position when there is none).
   const chess::Position& CurrentPosition() const { return current_; }
   // The comment texts of move `move` (counted from 0, in play order), in text order; every move
@@ -52,8 +49,6 @@ class GameRecord {
   void SetTagPairs(TagPairList tags) { tags_ = std::move(tags); }
   // Replaces the outcome text; the end method is left alone.
   void SetOutcome(std::string outcome) { outcome_ = std::move(outcome); }
-  // Replaces the end method; the outcome text is left alone.
-  void SetMethod(EndMethod method) { method_ = method; }
   // Switches the automatic draws of EvaluateStatus off (true) or on (false).
   void SuppressDraws(bool suppress) { drawsSuppressed_ = suppress; }
   // Appends `comment` to the latest move's list; does nothing while there is no move.
@@ -62,17 +57,18 @@ class GameRecord {
   void Reserve(std::size_t moves);
 
  private:
-  friend std::expected<void, std::string> AppendMove(GameRecord&, chess::Move,
-                                                     const chess::MoveList&);
+  friend void AppendLegalMove(GameRecord&, chess::Move);
   friend void EvaluateStatus(GameRecord&);
 
   // EvaluateStatus, told whether the side to move has a legal move.
   void Evaluate(bool canMove);
+  // Whether the current position stands five times or more in the game.
+  bool FivefoldRepetition();
 
   std::vector<chess::Move> moves_;
   chess::Position current_;
-  // A prefix of the positions, the start first: Positions() replays the moves after it.
-  mutable std::vector<chess::Position> positions_;
+  // A prefix of the positions, the start first, which only the repetition test extends.
+  std::vector<chess::Position> positions_;
   CommentLists comments_;
   TagPairList tags_;
   std::string outcome_ = "*";
@@ -85,12 +81,8 @@ class GameRecord {
 // the status is evaluated. Fails with "chess: invalid move <MoveText>", the record unchanged.
 [[nodiscard]] std::expected<void, std::string> ApplyMove(GameRecord& record, chess::Move candidate);
 
-// ApplyMove without the status evaluation, for a reader that plays a whole game and evaluates
-// once after its last move: while draws are suppressed that comes to the same, as only the last
-// position of a game can lack a legal move. `legal` holds the legal moves of the current
-// position, or at least all of them that end on the candidate's to-square.
-[[nodiscard]] std::expected<void, std::string> AppendMove(GameRecord& record, chess::Move candidate,
-                                                          const chess::MoveList& legal);
+// The start position, then the position after each move, made by replaying the moves.
+[[nodiscard]] std::vector<chess::Position> ReplayPositions(const GameRecord& record);
 
 // Sets the outcome text and end method from the current position: checkmate and stalemate
 // always; then, only while the outcome is "*" and draws are not suppressed, fivefold

@@ -141,8 +141,7 @@ Result CheckPosition(const chess::Position& pos) {
     if (i % step == 0) {
       const std::string san = chess::SanText(pos, m, legal);
       for (const std::string& written : {san, san + "+", san + "#"}) {
-        chess::MoveList toTarget;
-        const auto read = game::ReadSan(written, pos, toTarget);
+        const auto read = game::ReadSan(written, pos);
         if (!read || *read != m)
           return Broken("SAN " + written + " of " + text + " reads as " +
                             (read ? chess::MoveText(*read) : std::string("nothing")),
@@ -162,7 +161,7 @@ bool IsReadableMethod(game::EndMethod method) {
 
 Result CheckRecord(const game::GameRecord& record) {
   const auto& moves = record.Moves();
-  const auto& positions = record.Positions();
+  const std::vector<chess::Position> positions = game::ReplayPositions(record);
   if (positions.size() != moves.size() + 1) return std::unexpected("positions and moves differ");
   if (!record.Comments(moves.size()).empty())
     return std::unexpected("a comment list past the last move");

@@ -67,7 +67,7 @@ TEST(ReadGameTest, MateDecidesTheMethodAndTheTokenTheOutcome) {
         << c.text;
     EXPECT_EQ(record.Method(), EndMethod::Checkmate) << c.text;
     EXPECT_EQ(record.Outcome(), c.outcome) << c.text;
-    EXPECT_EQ(record.Positions().size(), 5u) << c.text;
+    EXPECT_EQ(game::ReplayPositions(record).size(), 5u) << c.text;
     EXPECT_EQ(CommentTexts(record), CommentTable(4)) << c.text;
     EXPECT_FALSE(record.DrawsSuppressed()) << c.text;
   }
@@ -173,7 +173,7 @@ TEST(ReadGameTest, FirstFenTagSetsTheStart) {
   };
   for (const Case& c : cases) {
     const GameRecord record = Read(c.text);
-    EXPECT_EQ(record.Positions()[0].Fen(), c.start) << c.name;
+    EXPECT_EQ(record.StartPosition().Fen(), c.start) << c.name;
   }
 }
 
@@ -183,7 +183,7 @@ TEST(ReadGameTest, TagsOnlyGiveTheStartPosition) {
   EXPECT_EQ(record.TagPairs()[0].key, "Event");
   EXPECT_EQ(record.TagPairs()[0].value, "Casual Game");
   EXPECT_EQ(record.TagPairs()[1].key, "Site");
-  EXPECT_EQ(record.Positions().size(), 1u);
+  EXPECT_EQ(game::ReplayPositions(record).size(), 1u);
   EXPECT_EQ(record.CurrentPosition().Fen(), kStartFen);
   EXPECT_EQ(record.Method(), EndMethod::NoMethod);
   EXPECT_EQ(record.Outcome(), "");

@@ -12,8 +12,7 @@ namespace {
 std::string Read(const std::string& fen, const std::string& token) {
   auto pos = chess::Position::FromFen(fen);
   EXPECT_TRUE(pos) << fen;
-  chess::MoveList legal;
-  const std::optional<chess::Move> move = game::ReadSan(token, *pos, legal);
+  const std::optional<chess::Move> move = game::ReadSan(token, *pos);
   return move ? chess::MoveText(*move) : "-";
 }
 

@@ -64,7 +64,7 @@ TEST(EndMethodTest, PrintsItsNameOrItsNumber) {
 TEST(GameRecordTest, NewRecordIsOpenAndUnjudged) {
   // Even a mated start position is not judged until EvaluateStatus runs.
   GameRecord record = RecordOn("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1");
-  EXPECT_EQ(record.Positions().size(), 1u);
+  EXPECT_EQ(game::ReplayPositions(record).size(), 1u);
   EXPECT_TRUE(record.Moves().empty());
   EXPECT_TRUE(record.Comments(0).empty());
   EXPECT_TRUE(record.TagPairs().empty());
@@ -83,14 +83,14 @@ TEST(ApplyMoveTest, FoolsMateEndsTheGame) {
   Play(record, {"d8h4"});
   EXPECT_EQ(record.Method(), EndMethod::Checkmate);
   EXPECT_EQ(record.Outcome(), "0-1");
-  EXPECT_EQ(record.Positions().size(), 5u);
+  EXPECT_EQ(game::ReplayPositions(record).size(), 5u);
   EXPECT_EQ(CommentTexts(record), std::vector<std::vector<std::string>>(4));
 
   auto after = ApplyMove(record, chess::Move::Make(chess::Square::E1, chess::Square::F2));
   ASSERT_FALSE(after);
   EXPECT_EQ(after.error(), "chess: invalid move e1f2");
   EXPECT_EQ(record.Moves().size(), 4u);
-  EXPECT_EQ(record.Positions().size(), 5u);
+  EXPECT_EQ(game::ReplayPositions(record).size(), 5u);
 }
 
 TEST(ApplyMoveTest, KeepsThePositionsFieldsAfterEachMove) {
@@ -107,7 +107,7 @@ TEST(ApplyMoveTest, PromotionNeedsItsPiece) {
   ASSERT_FALSE(plain);
   EXPECT_EQ(plain.error(), "chess: invalid move e7e8");
   EXPECT_TRUE(bare.Moves().empty());
-  EXPECT_EQ(bare.Positions().size(), 1u);
+  EXPECT_EQ(game::ReplayPositions(bare).size(), 1u);
 
   for (chess::PieceType piece : {chess::PieceType::Queen, chess::PieceType::Rook,
                                  chess::PieceType::Bishop, chess::PieceType::Knight}) {
@@ -220,9 +220,9 @@ TEST(EvaluateStatusTest, FivefoldRepetition) {
   EXPECT_EQ(suppressed.Method(), EndMethod::NoMethod);
 }
 
-// Positions are made when first asked for: the same as if they had been kept all along, across
-// later moves and copies; so are the empty comment lists of moves after the last comment.
-TEST(GameRecordTest, PositionsAndCommentListsComeOnDemand) {
+// Every move has its comment list, a copy of a record goes its own way, and the replayed
+// positions are those the moves were played through.
+TEST(GameRecordTest, CommentListsAndPositionsFollowTheMoves) {
   GameRecord record;
   record.SuppressDraws(true);
   Play(record, {"g1f3", "g8f6"});
@@ -230,7 +230,7 @@ TEST(GameRecordTest, PositionsAndCommentListsComeOnDemand) {
   Play(record, {"f3g1"});
   EXPECT_EQ(CommentTexts(record).size(), 3u);
   Play(record, {"f6g8", "e2e4"});
-  const std::vector<chess::Position>& positions = record.Positions();
+  const std::vector<chess::Position> positions = game::ReplayPositions(record);
   ASSERT_EQ(positions.size(), 6u);
   chess::Position replayed;
   for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -239,8 +239,9 @@ TEST(GameRecordTest, PositionsAndCommentListsComeOnDemand) {
   }
   EXPECT_EQ(positions.back().Fen(), record.CurrentPosition().Fen());
   EXPECT_EQ(CommentTexts(record), std::vector<std::vector<std::string>>(5));
-  ASSERT_EQ(copy.Positions().size(), 3u);
-  EXPECT_EQ(copy.Positions()[2].Fen(), positions[2].Fen());
+  const std::vector<chess::Position> copied = game::ReplayPositions(copy);
+  ASSERT_EQ(copied.size(), 3u);
+  EXPECT_EQ(copied[2].Fen(), positions[2].Fen());
 
   record.AddComment("a");
   Play(record, {"e7e5"});
@@ -251,7 +252,7 @@ TEST(GameRecordTest, PositionsAndCommentListsComeOnDemand) {
   EXPECT_EQ(CommentTexts(record),
             (std::vector<std::vector<std::string>>{{}, {}, {}, {}, {"a"}, {}, {"b", ""}}));
   EXPECT_EQ(CommentTexts(copy), (std::vector<std::vector<std::string>>{{}, {"c"}}));
-  EXPECT_EQ(record.Positions().size(), 8u);
+  EXPECT_EQ(game::ReplayPositions(record).size(), 8u);
 
   GameRecord fresh;
   fresh.AddComment("before any move");
