@@ -239,19 +239,4 @@ std::string_view VisitMoveSection(std::string_view s, MoveSectionVisitor& visito
   return {};
 }
 
-MoveSectionScan ScanMoveSection(std::string_view s) {
-  struct Collector final : MoveSectionVisitor {
-    MoveSectionScan scan;
-    bool Move(std::string_view token) override {
-      scan.entries.push_back({std::string(token), {}});
-      return true;
-    }
-    void Comment(std::string_view comment) override {
-      scan.entries.back().comments.emplace_back(comment);
-    }
-  } collector;
-  collector.scan.result = VisitMoveSection(s, collector);
-  return std::move(collector.scan);
-}
-
 }  // namespace game

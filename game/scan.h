@@ -4,23 +4,10 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "game/text_list.h"
 
 namespace game {
-
-// A move token with the comments that follow it, up to the next move token.
-struct MoveEntry {
-  std::string token;
-  std::vector<std::string> comments;
-};
-
-// The move entries up to the first result token, and that token ("" when there is none).
-struct MoveSectionScan {
-  std::vector<MoveEntry> entries;
-  std::string result;
-};
 
 // Every `[key<sep>"value"]` of `text`, left to right without overlap, key longest then value
 // longest; <sep> is one of space, tab, LF, FF, CR; neither key nor value holds a line feed.
@@ -29,10 +16,6 @@ TagPairList FindTagPairs(std::string_view text);
 // The move section of a game file: its lines trimmed of white space, those now empty or starting
 // with "[" dropped, the rest joined by line feeds. Works in the storage of `text`.
 std::string PrepareMoveSection(std::string text);
-
-// Cuts a prepared move section into move numbers, moves, comments, variations and results, trying
-// them in that order at each position and skipping one character where none fits.
-MoveSectionScan ScanMoveSection(std::string_view moveSection);
 
 // Receives what a scan of a move section finds, in text order, as views into that text.
 class MoveSectionVisitor {
@@ -44,9 +27,10 @@ class MoveSectionVisitor {
   virtual void Comment(std::string_view comment) = 0;
 };
 
-// ScanMoveSection without the copies: each find goes to `visitor` as it is met, so a reader can
-// replay a long game without holding its tokens. Returns the first result token, or "" when
-// there is none or the visitor ended the scan.
+// Cuts a prepared move section into move numbers, moves, comments, variations and results, trying
+// them in that order at each position and skipping one character where none fits. Each find goes
+// to `visitor` as it is met, so a reader can replay a long game without holding its tokens.
+// Returns the first result token, or "" when there is none or the visitor ended the scan.
 std::string_view VisitMoveSection(std::string_view moveSection, MoveSectionVisitor& visitor);
 
 }  // namespace game

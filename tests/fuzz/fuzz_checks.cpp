@@ -29,6 +29,7 @@
 #include "tests/fuzz/reference_reply.h"
 #include "tests/fuzz/reference_scan.h"
 #include "tests/fuzz/reply_script.h"
+#include "tests/game/move_section_scan.h"
 #include "text/text.h"
 
 namespace fuzz {

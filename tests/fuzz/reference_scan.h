@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/scan.h"
+#include "tests/game/move_section_scan.h"
 
 namespace fuzz {
 
