@@ -208,16 +208,22 @@ TEST(UnlawfulPositionTest, KingCaptureLeavesAKinglessSide) {
   EXPECT_FALSE(chess::HasLegalMove(next));
 }
 
-TEST(UnlawfulPositionTest, MoveListHoldsTheLargestCounts) {
-  // 32 white queens beside 32 empty squares: the bound of the move list.
-  Position pos = Fen("8/8/8/8/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ w - - 0 1");
-  chess::MoveList list;
-  chess::GenerateLegalMoves(pos, list);
-  EXPECT_LE(list.size(), chess::kMaxMoves);
-  Position spread =
-      Fen("Q1Q1Q1Q1/1Q1Q1Q1Q/Q1Q1Q1Q1/1Q1Q1Q1Q/Q1Q1Q1Q1/1Q1Q1Q1Q/Q1Q1Q1Q1/1Q1Q1Q1Q w - - 0 1");
-  chess::GenerateLegalMoves(spread, list);
-  EXPECT_LE(list.size(), chess::kMaxMoves);
+// Boards crowded with queens (and pawns about to promote) list every move; the counts were made
+// ray by ray, apart from the generator.
+TEST(UnlawfulPositionTest, CrowdedBoardsListEveryMove) {
+  struct Case {
+    const char* fen;
+    std::size_t moves;
+  } cases[] = {
+      {"8/8/8/8/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ w - - 0 1", 76},
+      {"Q1Q1Q1Q1/1Q1Q1Q1Q/Q1Q1Q1Q1/1Q1Q1Q1Q/Q1Q1Q1Q1/1Q1Q1Q1Q/Q1Q1Q1Q1/1Q1Q1Q1Q w - - 0 1", 112},
+      {"8/PPPPPPPP/8/QQQQQQQQ/8/QQQQQQQQ/8/QQQQQQQQ w - - 0 1", 142},
+  };
+  for (const Case& c : cases) {
+    chess::MoveList list;
+    chess::GenerateLegalMoves(Fen(c.fen), list);
+    EXPECT_EQ(list.size(), c.moves) << c.fen;
+  }
 }
 
 }  // namespace
