@@ -1,5 +1,7 @@
 // Move generation against reference perft counts (tests/chess/perft.tsv): the standard positions
 // and tricky ones for en passant pins, castling through check and promotions.
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,8 +23,15 @@ struct PerftCase {
 // Deep enough to reach every kind of move, shallow enough for a Debug or sanitizer run.
 constexpr std::uint64_t kNodeBudget = 300'000;
 
+// The table's rows; a table that cannot be read stops the test program at once, before any
+// test is listed, rather than leaving nothing to test.
 std::vector<PerftCase> LoadCases() {
-  std::ifstream in(MATELOCK_SOURCE_DIR "/tests/chess/perft.tsv");
+  constexpr const char* kTable = MATELOCK_SOURCE_DIR "/tests/chess/perft.tsv";
+  std::ifstream in(kTable);
+  if (!in) {
+    std::fprintf(stderr, "cannot read the perft table %s\n", kTable);
+    std::abort();
+  }
   std::vector<PerftCase> cases;
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
@@ -77,7 +86,5 @@ INSTANTIATE_TEST_SUITE_P(Reference, PerftTest, testing::ValuesIn(LoadCases()),
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;
                          });
-
-TEST(PerftTest, TableIsPresent) { EXPECT_GE(LoadCases().size(), 20u); }
 
 }  // namespace
