@@ -46,8 +46,8 @@ struct Reach {
 // What the steps of one generation share. Without Legal, `pinned` stays empty and `king` None.
 struct Context {
   Bitboard us, them, occupied;
-  // Where a move other than the king's may end: not on our own pieces, within reach, and in
-  // check on the checker or between it and our king.
+  // Where moves may end: not on our own pieces, and within reach. Once the king's moves are
+  // made, a check narrows it to the checker and the squares between it and our king.
   Bitboard target;
   Bitboard pinned = 0;  // our pieces that stand alone between our king and an enemy slider
   Square king = Square::None;
