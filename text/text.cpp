@@ -21,7 +21,7 @@ std::size_t LeadingSpaceLength(std::string_view s) {
   if (c == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;  // U+3000
   if (c == 0xE2 && b(1) == 0x80) {
     unsigned char t = b(2);
-    if (t <= 0x8A || t == 0xA8 || t == 0xA9 || t == 0xAF)
+    if ((t >= 0x80 && t <= 0x8A) || t == 0xA8 || t == 0xA9 || t == 0xAF)
       return 3;  // U+2000-200A, 2028, 2029, 202F
   }
   if (c == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;  // U+205F

@@ -2,11 +2,54 @@
 
 #include <vector>
 
-#include "text/text.h"
-
 namespace fuzz {
 
 namespace {
+
+// The code point of the well-formed UTF-8 sequence of `length` bytes at `s`, or -1.
+long Decode(std::string_view s, std::size_t length) {
+  if (s.size() < length) return -1;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  long value = length == 1 ? byte(0) : length == 2 ? byte(0) & 0x1F : byte(0) & 0x0F;
+  if ((length == 1 && byte(0) >= 0x80) || (length == 2 && (byte(0) & 0xE0) != 0xC0) ||
+      (length == 3 && (byte(0) & 0xF0) != 0xE0))
+    return -1;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return -1;
+    value = value << 6 | (byte(i) & 0x3F);
+  }
+  return value;
+}
+
+// Unicode's White_Space characters, all of them below U+10000.
+bool IsWhiteSpace(long c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+// `line` without the white space at its ends, each character decoded on its own.
+std::string_view Trim(std::string_view line) {
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    for (std::size_t length = 1; length <= 3 && !trimmed; ++length) {
+      if (IsWhiteSpace(Decode(line, length))) {
+        line.remove_prefix(length);
+        trimmed = true;
+      }
+    }
+  }
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    for (std::size_t length = 1; length <= 3 && length <= line.size() && !trimmed; ++length) {
+      if (IsWhiteSpace(Decode(line.substr(line.size() - length), length))) {
+        line.remove_suffix(length);
+        trimmed = true;
+      }
+    }
+  }
+  return line;
+}
 
 bool IsTagSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -65,7 +108,7 @@ std::string ReferencePrepare(std::string_view s) {
   while (true) {
     std::size_t end = s.find('\n', start);
     if (end == std::string_view::npos) end = s.size();
-    const std::string_view line = text::TrimSpace(s.substr(start, end - start));
+    const std::string_view line = Trim(s.substr(start, end - start));
     if (!line.empty() && line[0] != '[') {
       if (!prepared.empty()) prepared += '\n';
       prepared += line;
@@ -113,7 +156,7 @@ game::MoveSectionScan ReferenceScan(std::string_view s) {
       const std::size_t close = s.find('}', i + 1);
       const std::string_view comment = s.substr(i + 1, close - i - 1);
       if (!comment.empty() && !scan.entries.empty())
-        scan.entries.back().comments.emplace_back(text::TrimSpace(comment));
+        scan.entries.back().comments.emplace_back(Trim(comment));
       i = close + 1;
       continue;
     }

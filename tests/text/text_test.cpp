@@ -30,6 +30,11 @@ TEST(TrimSpaceTest, TrimsAsciiAndUnicodeWhiteSpace) {
       {"\xE2\x80\x8Bx\xE2\x80\x8B", "\xE2\x80\x8Bx\xE2\x80\x8B"},
       {"\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},
       {"\xC3\x82 x \xC2", "\xC3\x82 x \xC2"},
+      // E2 80 with a third byte that continues nothing is no U+2000-200A.
+      {"\xE2\x80"
+       "Ax\xE2\x80\x0A",
+       "\xE2\x80"
+       "Ax\xE2\x80"},
       // Only the ends are trimmed; white space inside stays as it is.
       {"\xC2\xA0x\xC2\xA0y\xC2\xA0", "x\xC2\xA0y"},
   };
