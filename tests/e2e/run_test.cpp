@@ -1,28 +1,69 @@
 // The whole program, run in a scratch directory with a game file and a test engine: standard
 // output byte for byte, the error text and the exit status.
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "scratch_dir.h"
+#include "tests/support/known.h"
 
 namespace {
 
 using namespace e2e;
+using support::Output;
+namespace texts = support::texts;
 
-constexpr const char* kDefaultFlag =
-    "7c425d46551871580e571a123652410f1512545c035d5b1602024b18630009101213";
+const std::string kBanner(known::kBanner);
+const std::string kDemoReport =
+    kBanner + "Outcome: 1-0\nMethod: Checkmate\n\nLast 4 Moves: " + std::string(known::kDemoMoves) +
+    "\nMoves Hash: " + std::string(known::kDemoKey) +
+    "\nResult: " + std::string(known::kDemoMessage) + "\n";
+constexpr const char* kHandshakeBytes = "uci\nisready\nucinewgame\nquit\n";
+
+// The fake engine's copy that records what reaches the engine after the started process is
+// killed.
+const std::map<std::string, std::string> kRecordEngine = {{"FAKE_ENGINE_DETACH", "pause"}};
 
 class RunTest : public ScratchDirTest {
  protected:
-  RunResult Run(const std::string& env = "", const std::string& redirect = ">out") {
-    return ScratchDirTest::Run(MATELOCK_PATH, "", env, redirect);
+  RunResult Run(const support::ProgramRun& run = {}) {
+    return ScratchDirTest::Run(MATELOCK_PATH, run);
+  }
+
+  // The demo game's report; from a build with another flag, all of it but the message.
+  static void ExpectDemoReport(const std::string& out) {
+    if (std::string_view(MATELOCK_FLAG_VALUE) == known::kDefaultFlag) {
+      EXPECT_EQ(out, kDemoReport);
+    } else {
+      const std::size_t message = kDemoReport.rfind("Result: ") + 8;
+      EXPECT_EQ(out.substr(0, message), kDemoReport.substr(0, message));
+    }
+  }
+
+  // What the engine received before the run shut it down and, where the fake's copy can tell
+  // (Windows), that the started process was killed rather than ending of itself.
+  void ExpectEngineShutDown() {
+    EXPECT_EQ(EngineLog(), kHandshakeBytes);
+    if (!support::kPosix) {
+      EXPECT_EQ(ReadFile(dir_ / "fake.exit"), "1\n") << "its exit code";
+    }
+  }
+
+  // Starts a run whose engine answers nothing and outlives its input, so that only a kill ends
+  // it, and waits until that engine runs.
+  std::unique_ptr<support::StartedProgram> StartStubbornRun() {
+    fs::remove(dir_ / "fake.start");
+    auto run = std::make_unique<support::StartedProgram>(
+        dir_, MATELOCK_PATH, support::ProgramRun{.env = {{"FAKE_ENGINE_MODE", "stubborn"}}});
+    EXPECT_TRUE(support::WaitUntil([&] { return fs::exists(dir_ / "fake.start"); }))
+        << "the engine never started";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return run;
   }
 };
-
-constexpr const char* kRecordEngine = "FAKE_ENGINE_DETACH=pause";
-constexpr const char* kHandshakeBytes = "uci\nisready\nucinewgame\nquit\n";
 
 TEST_F(RunTest, MissingEngineAbortsBeforeTheGame) {
   WriteGame("1. e4 *");
@@ -35,23 +76,34 @@ TEST_F(RunTest, MissingEngineAbortsBeforeTheGame) {
   EXPECT_EQ(r.status, 2);
 }
 
+// A directory by the engine's name is passed over for the file with one more extension.
+TEST_F(RunTest, EngineBesideADirectoryOfItsName) {
+  fs::create_directory(dir_ / "stockfish.exe");
+  UseFakeEngine("stockfish.exe.exe");
+  UseDemoGame();
+  RunResult r = Run();
+  ExpectDemoReport(r.out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(EngineStart()["argv0"], support::AsStarted(".\\stockfish.exe.exe"));
+}
+
 TEST_F(RunTest, MissingGameFileShutsTheEngineDownFirst) {
   UseFakeEngine();
-  RunResult r = Run(kRecordEngine);
+  RunResult r = Run({.env = kRecordEngine});
   EXPECT_EQ(r.out, kBanner);
-  EXPECT_EQ(r.err, "open 0001.pgn: No such file or directory\n");
+  EXPECT_EQ(r.err, "open 0001.pgn: " + std::string(texts::kFileNotFound) + "\n");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(EngineLog(), kHandshakeBytes);
+  ExpectEngineShutDown();
 }
 
 TEST_F(RunTest, UnreadableGameFile) {
   UseFakeEngine();
   fs::create_directory(dir_ / "0001.pgn");
-  RunResult r = Run(kRecordEngine);
+  RunResult r = Run({.env = kRecordEngine});
   EXPECT_EQ(r.out, kBanner);
-  EXPECT_EQ(r.err, "read 0001.pgn: Is a directory\n");
+  EXPECT_EQ(r.err, std::string(texts::kReadADirectory) + "\n");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(EngineLog(), kHandshakeBytes);
+  ExpectEngineShutDown();
 }
 
 TEST_F(RunTest, GameThatCannotBeReplayed) {
@@ -98,35 +150,29 @@ TEST_F(RunTest, GameThatIsNotCheckmate) {
   }
 }
 
+// The engine is started as the program names it, with nothing else on its command line and its
+// standard error on the null device.
 TEST_F(RunTest, CheckmateRevealsTheMessage) {
-  if (std::string(MATELOCK_FLAG_VALUE) != kDefaultFlag) GTEST_SKIP() << "built with another flag";
   UseFakeEngine();
-  fs::copy_file(MATELOCK_SOURCE_DIR "/demo/0001.pgn", dir_ / "0001.pgn");
-  RunResult r = Run(kRecordEngine);
-  EXPECT_EQ(r.out, kBanner +
-                       "Outcome: 1-0\n"
-                       "Method: Checkmate\n"
-                       "\n"
-                       "Last 4 Moves: f6d7 b3b8 d7b8 d1d8\n"
-                       "Moves Hash: 32844869c262f33ff2ed6ea635e81d13\n"
-                       "Result: Opera Game, Paris 1858: 17. Rd8#!!\n");
+  UseDemoGame();
+  RunResult r = Run({.env = kRecordEngine});
+  ExpectDemoReport(r.out);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(EngineLog(), kHandshakeBytes);
+  ExpectEngineShutDown();
+  auto start = EngineStart();
+  EXPECT_EQ(start["argc"], "1");
+  EXPECT_EQ(start["argv0"], support::AsStarted(".\\stockfish.exe"));
+  EXPECT_EQ(start["stderr"], "null");
 }
 
-// The real engine: Debian's Stockfish, when it is installed (CI installs it).
 TEST_F(RunTest, DemoWithTheRealStockfish) {
-  const fs::path stockfish = "/usr/games/stockfish";
-  if (!fs::exists(stockfish)) GTEST_SKIP() << "no " << stockfish;
-  if (std::string(MATELOCK_FLAG_VALUE) != kDefaultFlag) GTEST_SKIP() << "built with another flag";
-  fs::create_symlink(stockfish, dir_ / "stockfish.exe");
-  fs::copy_file(MATELOCK_SOURCE_DIR "/demo/0001.pgn", dir_ / "0001.pgn");
+  const std::optional<fs::path> stockfish = support::InstalledStockfish();
+  if (!stockfish) GTEST_SKIP() << "no Stockfish installed for this system";
+  support::PlaceProgram(*stockfish, dir_ / "stockfish.exe");
+  UseDemoGame();
   RunResult r = Run();
-  EXPECT_EQ(r.out, kBanner +
-                       "Outcome: 1-0\nMethod: Checkmate\n\nLast 4 Moves: f6d7 b3b8 d7b8 d1d8\n"
-                       "Moves Hash: 32844869c262f33ff2ed6ea635e81d13\n"
-                       "Result: Opera Game, Paris 1858: 17. Rd8#!!\n");
+  ExpectDemoReport(r.out);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }
@@ -146,14 +192,15 @@ TEST_F(RunTest, CheckmateWhateverTheOutcomeText) {
 
 TEST_F(RunTest, FailedOutputDoesNotChangeTheRun) {
   UseFakeEngine();
-  fs::copy_file(MATELOCK_SOURCE_DIR "/demo/0001.pgn", dir_ / "0001.pgn");
-  for (const char* redirect : {">&-", ">/dev/full"}) {
-    RunResult r = Run("", redirect);
-    EXPECT_EQ(r.err, "") << redirect;
-    EXPECT_EQ(r.status, 0) << redirect;
+  UseDemoGame();
+  for (Output out : {Output::kClosed, Output::kFailing}) {
+    SCOPED_TRACE(out == Output::kClosed ? "closed" : "failing");
+    RunResult r = Run({.out = out});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
   }
   WriteGame("1. e2e5");
-  RunResult r = Run("", ">&-");
+  RunResult r = Run({.out = Output::kClosed});
   EXPECT_EQ(r.err, "chess: pgn invalid move error chess: invalid move e2e5 on move 1\n");
   EXPECT_EQ(r.status, 2);
 }
@@ -165,25 +212,33 @@ TEST_F(RunTest, EngineFaultsEndTheRunTheSameWayEveryTime) {
   WriteGame("1. e4 *");
   const std::string endedBeforeUci = "uci: the engine ended before answering \"uci\"\n";
   struct Case {
-    const char* env;
+    std::map<std::string, std::string> env;
     int status;
     std::string out;
     std::string err;
   } cases[] = {
-      {"FAKE_ENGINE_MODE=mute", 2, kBanner, endedBeforeUci},
-      {"FAKE_ENGINE_MODE=exit", 2, kBanner, endedBeforeUci},
-      {"FAKE_ENGINE_MODE=deaf", 2, kBanner, endedBeforeUci},
-      {"FAKE_ENGINE_MODE=silent FAKE_ENGINE_DETACH=exit", 2, kBanner, endedBeforeUci},
-      {"FAKE_ENGINE_MODE=uci-then-exit", 2, kBanner,
+      {{{"FAKE_ENGINE_MODE", "mute"}}, 2, kBanner, endedBeforeUci},
+      {{{"FAKE_ENGINE_MODE", "exit"}}, 2, kBanner, endedBeforeUci},
+      {{{"FAKE_ENGINE_MODE", "deaf"}}, 2, kBanner, endedBeforeUci},
+      // A copy of the started engine holds its pipes open.
+      {{{"FAKE_ENGINE_MODE", "silent"}, {"FAKE_ENGINE_DETACH", "exit"}},
+       2,
+       kBanner,
+       endedBeforeUci},
+      {{{"FAKE_ENGINE_MODE", "uci-then-exit"}},
+       2,
+       kBanner,
        "uci: the engine ended before answering \"isready\"\n"},
-      {"FAKE_ENGINE_MODE=ready-then-exit", 0,
-       kBanner + "Outcome: *\nMethod: NoMethod\nInvalid game\n", ""},
+      {{{"FAKE_ENGINE_MODE", "ready-then-exit"}},
+       0,
+       kBanner + "Outcome: *\nMethod: NoMethod\nInvalid game\n",
+       ""},
   };
   for (const Case& c : cases) {
     for (int run = 0; run < 3; ++run) {
-      SCOPED_TRACE(testing::Message() << c.env << ", run " << run);
+      SCOPED_TRACE(testing::Message() << c.env.begin()->second << ", run " << run);
       fs::remove(dir_ / "fake.start");
-      RunResult r = Run(c.env);
+      RunResult r = Run({.env = c.env});
       EXPECT_EQ(r.out, c.out);
       EXPECT_EQ(r.err, c.err);
       EXPECT_EQ(r.status, c.status);
@@ -197,40 +252,56 @@ TEST_F(RunTest, EngineFaultsEndTheRunTheSameWayEveryTime) {
 TEST_F(RunTest, TheGameFileIsReadAfterTheHandshake) {
   UseFakeEngine();
   WriteGame("1. e4 *");
-  RunResult r = Run("FAKE_ENGINE_GAME='1. f3 e5 2. g4 Qh4# 0-1'");
+  RunResult r = Run({.env = {{"FAKE_ENGINE_GAME", "1. f3 e5 2. g4 Qh4# 0-1"}}});
   const std::string head = kBanner + "Outcome: 0-1\nMethod: Checkmate\n";
   EXPECT_EQ(r.out.substr(0, head.size()), head);
   EXPECT_EQ(r.status, 0);
 }
 
-// An interrupt kills the engine first, then ends the run as the signal would; killed outright,
-// the run still takes its engine along. The engine answers nothing and outlives its input, so
-// only a kill ends it.
+// Replies that come a byte at a time, after a line longer than the pipe holds: the reads put the
+// lines together, and the over-long line ends the "uci" wait without losing what follows it.
+TEST_F(RunTest, RepliesInPiecesAfterAnOverLongLine) {
+  UseFakeEngine();
+  UseDemoGame();
+  RunResult r = Run({.env = {{"FAKE_ENGINE_DRIP", "1"}, {"FAKE_ENGINE_LONG_LINE", "100000"}}});
+  ExpectDemoReport(r.out);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+// An interrupt kills the engine first, then ends the run as the signal would.
 TEST_F(RunTest, AnInterruptedRunLeavesNoEngine) {
+  if (!support::kPosix) {
+    GTEST_SKIP() << "Windows has no signals to send; ProcessTest.AnInterruptEndsTheChildren "
+                    "calls its console handler";
+  }
   UseFakeEngine();
   WriteGame("1. e4 *");
-  for (const char* signal : {"INT", "TERM", "HUP", "KILL"}) {
-    SCOPED_TRACE(signal);
-    fs::remove(dir_ / "fake.start");
-    // A shell starts a background job with SIGINT ignored, which the program leaves so; a
-    // terminal's foreground job starts with the default.
-    const std::string command =
-        "cd '" + dir_.string() +
-        "' && FAKE_ENGINE_MODE=stubborn env --default-signal=INT '" MATELOCK_PATH
-        "' >out 2>err </dev/null & pid=$!; "
-        "until [ -s '" +
-        (dir_ / "fake.start").string() + "' ]; do sleep 0.01; done; sleep 0.1; kill -" + signal +
-        " $pid; wait $pid; echo $? >'" + (dir_ / "status").string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const int expected = 128 + (std::string(signal) == "INT"    ? 2
-                                : std::string(signal) == "TERM" ? 15
-                                : std::string(signal) == "HUP"  ? 1
-                                                                : 9);
-    EXPECT_EQ(std::stoi(ReadFile(dir_ / "status")), expected);
+  struct Case {
+    const char* signal;
+    int status;
+  } cases[] = {{"INT", 128 + 2}, {"TERM", 128 + 15}, {"HUP", 128 + 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signal);
+    auto run = StartStubbornRun();
+    run->Signal(c.signal);
+    EXPECT_EQ(run->Wait(), c.status);
     EXPECT_EQ(ReadFile(dir_ / "out"), kBanner);
     EXPECT_EQ(ReadFile(dir_ / "err"), "");
     EXPECT_TRUE(EngineGone()) << "the engine outlived the run";
   }
+}
+
+// Killed outright, the run still takes its engine along.
+TEST_F(RunTest, AKilledRunLeavesNoEngine) {
+  UseFakeEngine();
+  WriteGame("1. e4 *");
+  auto run = StartStubbornRun();
+  run->Kill();
+  EXPECT_EQ(run->Wait(), support::kKilledStatus);
+  EXPECT_EQ(ReadFile(dir_ / "out"), kBanner);
+  EXPECT_EQ(ReadFile(dir_ / "err"), "");
+  EXPECT_TRUE(EngineGone()) << "the engine outlived the run";
 }
 
 // Running out of memory is an abort like any other: the engine is shut down first.
@@ -239,14 +310,15 @@ TEST_F(RunTest, RunningOutOfMemoryAbortsTheRun) {
   GTEST_SKIP() << "the address sanitizer ends the process on a failed allocation instead of "
                   "throwing, and needs far more address space than the limit leaves";
 #endif
+  if (!support::kPosix) GTEST_SKIP() << "no address-space limit for one program on Windows";
   UseFakeEngine();
   WriteGame("");
   fs::resize_file(dir_ / "0001.pgn", std::uintmax_t{1} << 30);  // sparse: costs no disk
-  RunResult r = Run("ulimit -v 524288 && " + std::string(kRecordEngine));
+  RunResult r = Run({.env = kRecordEngine, .addressSpaceLimit = std::uint64_t{512} << 20});
   EXPECT_EQ(r.out, kBanner);
   EXPECT_EQ(r.err, "out of memory\n");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(EngineLog(), kHandshakeBytes);
+  ExpectEngineShutDown();
 }
 
 }  // namespace

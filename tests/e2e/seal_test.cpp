@@ -9,49 +9,66 @@
 namespace {
 
 using namespace e2e;
+namespace texts = support::texts;
+
+const std::string kResultLine = std::string("Result: ") + SEALED_MESSAGE;
 
 class SealTest : public ScratchDirTest {
  protected:
-  RunResult Seal(const std::string& args) { return Run(MATELOCK_SEAL_PATH, args); }
+  RunResult Seal(const std::vector<std::string>& args) {
+    return Run(MATELOCK_SEAL_PATH, {.args = args});
+  }
 };
 
+// The message has letters outside ASCII; redirected, their UTF-8 bytes go out unchanged.
 TEST_F(SealTest, SealedBuildRevealsTheMessage) {
   fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/sealed.pgn", dir_ / "0001.pgn");
-  RunResult sealed = Seal(std::string("0001.pgn '") + SEALED_MESSAGE + "'");
+  RunResult sealed = Seal({"0001.pgn", SEALED_MESSAGE});
   EXPECT_EQ(sealed.out, SEALED_FLAG "\n");
   EXPECT_EQ(sealed.err, "");
   EXPECT_EQ(sealed.status, 0);
 
   UseFakeEngine();
   RunResult r = Run(MATELOCK_SEALED_PATH);
-  const std::string resultLine = std::string("Result: ") + SEALED_MESSAGE + "\n";
-  ASSERT_GE(r.out.size(), resultLine.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - resultLine.size()), resultLine);
+  ASSERT_GE(r.out.size(), kResultLine.size() + 1);
+  EXPECT_EQ(r.out.substr(r.out.size() - kResultLine.size() - 1), kResultLine + "\n");
   EXPECT_EQ(r.status, 0);
 }
 
+// On a console, whose code page on Windows is not UTF-8, the letters still show as themselves.
+TEST_F(SealTest, SealedMessageShowsOnAConsole) {
+  fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/sealed.pgn", dir_ / "0001.pgn");
+  UseFakeEngine();
+  const std::string shown = support::RunOnConsole(dir_, MATELOCK_SEALED_PATH);
+  EXPECT_NE(shown.find(kResultLine), std::string::npos) << "the console shows:\n" << shown;
+}
+
+// The message comes from the command line as text, whatever the code page: a letter beyond every
+// legacy code page reaches the tool as itself, and is refused.
 TEST_F(SealTest, RefusesWhatCannotBeSealed) {
   WriteFile(dir_ / "open.pgn", "1. e4 e5 *");
   WriteFile(dir_ / "bad.pgn", "1. e2e5");
   fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/sealed.pgn", dir_ / "mate.pgn");
   struct Case {
-    const char* args;
-    const char* err;
+    std::vector<std::string> args;
+    std::string err;
   } cases[] = {
-      {"", "usage: matelock-seal GAME.pgn MESSAGE\n"},
-      {"mate.pgn", "usage: matelock-seal GAME.pgn MESSAGE\n"},
-      {"missing.pgn x", "matelock-seal: open missing.pgn: No such file or directory\n"},
-      {"open.pgn x", "matelock-seal: open.pgn does not end in checkmate (NoMethod)\n"},
-      {"bad.pgn x",
+      {{}, "usage: matelock-seal GAME.pgn MESSAGE\n"},
+      {{"mate.pgn"}, "usage: matelock-seal GAME.pgn MESSAGE\n"},
+      {{"missing.pgn", "x"},
+       "matelock-seal: open missing.pgn: " + std::string(texts::kFileNotFound) + "\n"},
+      {{"open.pgn", "x"}, "matelock-seal: open.pgn does not end in checkmate (NoMethod)\n"},
+      {{"bad.pgn", "x"},
        "matelock-seal: chess: pgn invalid move error chess: invalid move e2e5 on move 1\n"},
-      {"mate.pgn 'Ā'",
+      {{"mate.pgn", "\u0100"},
        "matelock-seal: seal: character U+0100 at byte 0 of the message is above U+00FF\n"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
     RunResult r = Seal(c.args);
-    EXPECT_EQ(r.out, "") << c.args;
-    EXPECT_EQ(r.err, c.err) << c.args;
-    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 2);
   }
 }
 
@@ -60,9 +77,11 @@ TEST_F(SealTest, RunningOutOfMemoryIsAnError) {
   GTEST_SKIP() << "the address sanitizer ends the process on a failed allocation instead of "
                   "throwing, and needs far more address space than the limit leaves";
 #endif
+  if (!support::kPosix) GTEST_SKIP() << "no address-space limit for one program on Windows";
   WriteFile(dir_ / "huge.pgn", "");
   fs::resize_file(dir_ / "huge.pgn", std::uintmax_t{1} << 30);  // sparse: costs no disk
-  RunResult r = Run(MATELOCK_SEAL_PATH, "huge.pgn x", "ulimit -v 524288 && ");
+  RunResult r = Run(MATELOCK_SEAL_PATH,
+                    {.args = {"huge.pgn", "x"}, .addressSpaceLimit = std::uint64_t{512} << 20});
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "matelock-seal: out of memory\n");
   EXPECT_EQ(r.status, 2);

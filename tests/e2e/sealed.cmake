@@ -1,6 +1,5 @@
 # A second matelock, sealed by an author for tests/e2e/sealed.pgn with the message below; the
 # tests check that matelock-seal prints exactly this flag and that the build reveals the message.
-# Included by the end-to-end tests of each system.
 set(SEALED_MESSAGE "Sealed for the tests: Schäfermatt, ÿ!")
 set(SEALED_FLAG "65045855510745025c13154258061310511042175c4662545e820756445c0746424d19c615")
 matelock_flag_library(matelock_flag_sealed "${SEALED_FLAG}")

@@ -37,16 +37,16 @@ TEST_F(EngineTest, ResolutionPicksTheFirstFileAmongTheCandidates) {
     bool fileWithExe;      // stockfish.exe.exe
     const char* launched;  // what the engine was started as; nullptr: not found
   } cases[] = {
-      {std::nullopt, true, true, "./stockfish.exe.exe"},
-      {"", true, true, "./stockfish.exe.exe"},
-      {".EXE;.BAT", true, true, "./stockfish.exe.exe"},
-      {"exe", true, true, "./stockfish.exe.exe"},
-      {";.bat;;EXE;", true, true, "./stockfish.exe.exe"},
+      {std::nullopt, true, true, ".\\stockfish.exe.exe"},
+      {"", true, true, ".\\stockfish.exe.exe"},
+      {".EXE;.BAT", true, true, ".\\stockfish.exe.exe"},
+      {"exe", true, true, ".\\stockfish.exe.exe"},
+      {";.bat;;EXE;", true, true, ".\\stockfish.exe.exe"},
       {".bat;.cmd", true, true, nullptr},
       {";;", true, true, nullptr},
       {std::nullopt, true, false, nullptr},
-      {std::nullopt, false, true, "./stockfish.exe"},
-      {";;", false, false, "./stockfish.exe"},
+      {std::nullopt, false, true, ".\\stockfish.exe"},
+      {";;", false, false, ".\\stockfish.exe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "PATHEXT " << c.pathext.value_or("unset") << ", "
@@ -63,9 +63,9 @@ TEST_F(EngineTest, ResolutionPicksTheFirstFileAmongTheCandidates) {
     if (c.directoryAtPath) {
       std::filesystem::create_directory("stockfish.exe");
     } else {
-      LinkFakeEngine("stockfish.exe");
+      PlaceFakeEngine("stockfish.exe");
     }
-    if (c.fileWithExe) LinkFakeEngine("stockfish.exe.exe");
+    if (c.fileWithExe) PlaceFakeEngine("stockfish.exe.exe");
 
     auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
     if (c.launched == nullptr) {
@@ -73,12 +73,13 @@ TEST_F(EngineTest, ResolutionPicksTheFirstFileAmongTheCandidates) {
       EXPECT_EQ(started.error(), kMissingEngine);
     } else {
       ASSERT_TRUE(started.has_value()) << started.error();
-      EXPECT_EQ(StartRecord()["argv0"], c.launched);
+      EXPECT_EQ(StartRecord()["argv0"], support::AsStarted(c.launched));
     }
   }
 }
 
 TEST_F(EngineTest, AFileThatCannotRunFailsTheStart) {
+  if (!support::kPosix) GTEST_SKIP() << "Windows has no execute permission to withhold";
   struct Case {
     std::filesystem::perms mode;
     const char* error;
@@ -103,18 +104,18 @@ TEST_F(EngineTest, AFileThatCannotRunFailsTheStart) {
 
 // What the engine receives over a whole run, seen by a copy of the fake that lives on after the
 // started process is killed.
-TEST_F(EngineTest, ARunSendsTwentyEightBytesOneWritePerCommandThenClosesAndKills) {
+TEST_F(EngineTest, ARunSendsEachCommandInOneWriteThenKills) {
   SetEnv("FAKE_ENGINE_DETACH", "pause");
-  LinkFakeEngine("stockfish.exe");
+  PlaceFakeEngine("stockfish.exe");
   auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
   ASSERT_TRUE(started.has_value()) << started.error();
-  pid_t pid = StartedPid();
+  const support::ProcessId pid = StartedPid();
 
   auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
   ASSERT_TRUE(handshake.has_value()) << handshake.error();
   auto shutdown = engine::ShutdownEngine(*started);
   EXPECT_TRUE(shutdown.has_value()) << shutdown.error();
-  EXPECT_TRUE(ProcessGone(pid)) << "killed and reaped";
+  EXPECT_TRUE(support::ProcessGone(pid)) << "killed and reaped";
 
   ASSERT_TRUE(WaitForFile("fake.eof")) << "the engine's input was closed";
   EXPECT_EQ(ReadFile("fake.log"), "uci\nisready\nucinewgame\nquit\n");
@@ -130,25 +131,25 @@ TEST_F(EngineTest, ARunSendsTwentyEightBytesOneWritePerCommandThenClosesAndKills
 
 // Once "readyok" is in, nothing more is asked of the engine: its end changes nothing but the
 // kill's result.
-TEST_F(EngineTest, AnEngineThatEndsAfterTheHandshakeFailsOnlyTheKill) {
+TEST_F(EngineTest, AnEndAfterTheHandshakeFailsOnlyTheKill) {
   SetEnv("FAKE_ENGINE_MODE", "ready-then-exit");
-  LinkFakeEngine("stockfish.exe");
+  PlaceFakeEngine("stockfish.exe");
   auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
   ASSERT_TRUE(started.has_value()) << started.error();
-  pid_t pid = StartedPid();
+  const support::ProcessId pid = StartedPid();
   auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
   ASSERT_TRUE(handshake.has_value()) << handshake.error();
-  ASSERT_TRUE(WaitUntil([&] { return IsZombie(pid); }));
+  ASSERT_TRUE(WaitUntil([&] { return support::ProcessEnded(pid); }));
 
   auto shutdown = engine::ShutdownEngine(*started);
   ASSERT_FALSE(shutdown.has_value());
   EXPECT_EQ(shutdown.error(), "uci: kill engine: process already ended");
-  EXPECT_TRUE(ProcessGone(pid));
+  EXPECT_TRUE(support::ProcessGone(pid));
   EXPECT_EQ(ReadFile("fake.log"), "uci\nisready\n");
 }
 
 // However an engine goes before its answer, the handshake ends with the same text every time.
-TEST_F(EngineTest, AnEngineThatGoesBeforeItsAnswerFailsTheHandshakeTheSameWayEveryTime) {
+TEST_F(EngineTest, GoingBeforeTheAnswerFailsTheSameWayEveryTime) {
   struct Case {
     const char* mode;
     const char* detach;
@@ -165,11 +166,10 @@ TEST_F(EngineTest, AnEngineThatGoesBeforeItsAnswerFailsTheHandshakeTheSameWayEve
     SCOPED_TRACE(testing::Message() << c.mode << " " << c.detach);
     SetEnv("FAKE_ENGINE_MODE", c.mode);
     SetEnv("FAKE_ENGINE_DETACH", c.detach);
-    std::filesystem::remove("stockfish.exe");
     std::filesystem::remove("fake.start");
-    LinkFakeEngine("stockfish.exe");
+    PlaceFakeEngine("stockfish.exe");
     for (int run = 0; run < 5; ++run) {
-      pid_t pid;
+      support::ProcessId pid;
       {
         auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
         ASSERT_TRUE(started.has_value()) << started.error();
@@ -180,7 +180,7 @@ TEST_F(EngineTest, AnEngineThatGoesBeforeItsAnswerFailsTheHandshakeTheSameWayEve
         EXPECT_EQ(handshake.error(), c.error);
         EXPECT_LT(std::chrono::steady_clock::now() - before, kPatient / 2) << "seen at once";
         (void)engine::ShutdownEngine(*started);
-        EXPECT_TRUE(ProcessGone(pid));
+        EXPECT_TRUE(support::ProcessGone(pid));
       }
       std::filesystem::remove("fake.start");
     }
@@ -215,8 +215,7 @@ TEST_F(EngineTest, OnlyTheExactWordsEndTheWaits) {
                  << "uci reply \"" << c.uciReply << "\", isready reply \"" << c.readyReply << "\"");
     SetEnv("FAKE_ENGINE_UCI_REPLY", c.uciReply);
     SetEnv("FAKE_ENGINE_READY_REPLY", c.readyReply);
-    std::filesystem::remove("stockfish.exe");
-    LinkFakeEngine("stockfish.exe");
+    PlaceFakeEngine("stockfish.exe");
     auto started = engine::StartEngine(".\\stockfish.exe");
     ASSERT_TRUE(started.has_value()) << started.error();
 
@@ -237,9 +236,9 @@ TEST_F(EngineTest, OnlyTheExactWordsEndTheWaits) {
   }
 }
 
-TEST_F(EngineTest, RepliesTricklingInByteByByteAreAssembledIntoLines) {
+TEST_F(EngineTest, RepliesByteByByteAreAssembledIntoLines) {
   SetEnv("FAKE_ENGINE_DRIP", "1");
-  LinkFakeEngine("stockfish.exe");
+  PlaceFakeEngine("stockfish.exe");
   auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
   ASSERT_TRUE(started.has_value()) << started.error();
   auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
@@ -247,7 +246,7 @@ TEST_F(EngineTest, RepliesTricklingInByteByByteAreAssembledIntoLines) {
   EXPECT_EQ(started->identification.at("name"), "Fake Engine");
 }
 
-TEST_F(EngineTest, UciWaitRecordsIdAndOptionLinesAfterEmptyingTheTables) {
+TEST_F(EngineTest, UciWaitEmptiesThenFillsTheTables) {
   SetEnv("FAKE_ENGINE_UCI_REPLY",
          "readyok\n"
          "id name Fake  Engine 1.0\r\n"
@@ -258,7 +257,7 @@ TEST_F(EngineTest, UciWaitRecordsIdAndOptionLinesAfterEmptyingTheTables) {
          "option name Fancy type colour default red\n"
          "info string chatter\n"
          "uciok\n");
-  LinkFakeEngine("stockfish.exe");
+  PlaceFakeEngine("stockfish.exe");
   auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
   ASSERT_TRUE(started.has_value()) << started.error();
   started->identification["stale"] = "from before";
@@ -285,8 +284,7 @@ TEST_F(EngineTest, AnOverLongLineEndsTheUciWaitAsSuccess) {
     SCOPED_TRACE(c.bytesBeforeLf);
     SetEnv("FAKE_ENGINE_LONG_LINE", std::to_string(c.bytesBeforeLf));
     SetEnv("FAKE_ENGINE_UCI_REPLY", "");
-    std::filesystem::remove("stockfish.exe");
-    LinkFakeEngine("stockfish.exe");
+    PlaceFakeEngine("stockfish.exe");
     auto started = engine::StartEngine(".\\stockfish.exe");
     ASSERT_TRUE(started.has_value()) << started.error();
 
@@ -309,8 +307,7 @@ TEST_F(EngineTest, AnEngineThatNeverAnswersMissesTheDeadline) {
   for (const char* mode : {"silent", "flood", "flood-id"}) {
     SCOPED_TRACE(mode);
     SetEnv("FAKE_ENGINE_MODE", mode);
-    std::filesystem::remove("stockfish.exe");
-    LinkFakeEngine("stockfish.exe");
+    PlaceFakeEngine("stockfish.exe");
     auto started = engine::StartEngine(".\\stockfish.exe", kShort);
     ASSERT_TRUE(started.has_value()) << started.error();
     auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
@@ -335,18 +332,18 @@ TEST_F(EngineTest, AnEngineThatNeverAnswersMissesTheDeadline) {
 // which is no error, and the kill does its work.
 TEST_F(EngineTest, ShutdownEndsAnEngineWhoseInputIsClosed) {
   SetEnv("FAKE_ENGINE_MODE", "closed-input");
-  LinkFakeEngine("stockfish.exe");
+  PlaceFakeEngine("stockfish.exe");
   auto started = engine::StartEngine(".\\stockfish.exe", kShort);
   ASSERT_TRUE(started.has_value()) << started.error();
-  pid_t pid = StartedPid();
+  const support::ProcessId pid = StartedPid();
   ASSERT_TRUE(WaitForFile("fake.closed"));
   auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
   ASSERT_FALSE(handshake.has_value());
   EXPECT_EQ(handshake.error(), "uci: the engine ended before answering \"uci\"");
-  EXPECT_FALSE(ProcessGone(pid));
+  EXPECT_FALSE(support::ProcessGone(pid));
   auto shutdown = engine::ShutdownEngine(*started);
   EXPECT_TRUE(shutdown.has_value()) << shutdown.error();
-  EXPECT_TRUE(ProcessGone(pid));
+  EXPECT_TRUE(support::ProcessGone(pid));
 }
 
 }  // namespace

@@ -2,14 +2,15 @@
 
 #include "engine_dir.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <algorithm>
 #include <sstream>
 
 namespace {
 
 using platform::ChildProcess;
 using ProcessTest = EngineDirTest;
+using support::ProcessGone;
+namespace texts = support::texts;
 
 auto Soon() { return std::chrono::steady_clock::now() + std::chrono::seconds(20); }
 
@@ -25,24 +26,14 @@ std::optional<std::string> ReadToEnd(ChildProcess& child) {
   }
 }
 
-// Descriptors of this process from 3 up that a child would inherit.
-std::vector<std::string> InheritableFds() {
-  std::vector<std::string> fds;
-  for (int fd = 3; fd < 1024; ++fd) {
-    int flags = ::fcntl(fd, F_GETFD);
-    if (flags != -1 && (flags & FD_CLOEXEC) == 0) fds.push_back(std::to_string(fd));
-  }
-  return fds;
-}
-
-TEST_F(ProcessTest, ChildGetsNoArgumentsNullErrorOutputAndNoPipeEndsOfOurs) {
-  LinkFakeEngine("stockfish.exe");
-  std::vector<std::string> ours = InheritableFds();
+TEST_F(ProcessTest, ChildGetsNoArgsNullStderrAndNoPipesOfOurs) {
+  PlaceFakeEngine("stockfish.exe");
+  std::vector<std::string> ours = support::InheritableDescriptors();
   auto child = ChildProcess::Start(".\\stockfish.exe");
   ASSERT_TRUE(child.has_value()) << child.error();
   auto record = StartRecord();
   EXPECT_EQ(record["argc"], "1");
-  EXPECT_EQ(record["argv0"], "./stockfish.exe");
+  EXPECT_EQ(record["argv0"], support::AsStarted(".\\stockfish.exe"));
   EXPECT_EQ(record["stderr"], "null");
   std::istringstream theirs(record["fds"]);
   for (std::string fd; theirs >> fd;) {
@@ -51,30 +42,36 @@ TEST_F(ProcessTest, ChildGetsNoArgumentsNullErrorOutputAndNoPipeEndsOfOurs) {
 }
 
 TEST_F(ProcessTest, ClosingTheWriteEndGivesTheChildEndOfInput) {
-  LinkFakeEngine("engine");
-  auto child = ChildProcess::Start("./engine");
+  PlaceFakeEngine("engine.exe");
+  auto child = ChildProcess::Start("./engine.exe");
   ASSERT_TRUE(child.has_value()) << child.error();
-  ASSERT_TRUE(child->Write("hello\n").has_value());
+  ASSERT_TRUE(child->Write("isready\n").has_value());
   child->CloseWriteEnd();
-  EXPECT_EQ(ReadToEnd(*child), "bye\n");
-  EXPECT_EQ(ReadFile("fake.log"), "hello\n");
+  EXPECT_EQ(ReadToEnd(*child), "readyok\nbye\n") << "the answer, then the end of input seen";
+  EXPECT_EQ(ReadFile("fake.log"), "isready\n");
   auto again = child->Write("more\n");
   ASSERT_FALSE(again.has_value());
-  EXPECT_EQ(again.error().message, "Bad file descriptor");
+  EXPECT_EQ(again.error().message, texts::kClosedHandle);
   EXPECT_FALSE(again.error().readerGone);
 }
 
 TEST_F(ProcessTest, ReadStopsAtTheDeadline) {
   SetEnv("FAKE_ENGINE_MODE", "silent");
-  LinkFakeEngine("engine");
-  auto child = ChildProcess::Start("./engine");
+  PlaceFakeEngine("engine.exe");
+  auto child = ChildProcess::Start("./engine.exe");
   ASSERT_TRUE(child.has_value()) << child.error();
   char chunk[16];
   auto got = child->Read(chunk, std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
   ASSERT_TRUE(got.has_value()) << got.error();
   EXPECT_TRUE(got->timedOut);
+  got = child->Read(chunk, std::chrono::steady_clock::now() - std::chrono::seconds(1));
+  ASSERT_TRUE(got.has_value()) << got.error();
+  EXPECT_TRUE(got->timedOut) << "a deadline already past reads nothing";
+  EXPECT_TRUE(child->Write("uci\n").has_value()) << "the child still takes input";
   child->CloseReadEnd();
-  EXPECT_EQ(child->Read(chunk, Soon()).error(), "Bad file descriptor");
+  got = child->Read(chunk, Soon());
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error(), texts::kClosedHandle);
 }
 
 // The child's end shows at once, though a process of its own holds the pipe, and a write to it
@@ -82,8 +79,8 @@ TEST_F(ProcessTest, ReadStopsAtTheDeadline) {
 TEST_F(ProcessTest, TheChildsEndIsSeenThoughItsPipeLivesOn) {
   SetEnv("FAKE_ENGINE_MODE", "silent");
   SetEnv("FAKE_ENGINE_DETACH", "exit");
-  LinkFakeEngine("engine");
-  auto child = ChildProcess::Start("./engine");
+  PlaceFakeEngine("engine.exe");
+  auto child = ChildProcess::Start("./engine.exe");
   ASSERT_TRUE(child.has_value()) << child.error();
   char chunk[16];
   auto got = child->Read(chunk, Soon());
@@ -98,22 +95,22 @@ TEST_F(ProcessTest, TheChildsEndIsSeenThoughItsPipeLivesOn) {
 
 TEST_F(ProcessTest, AWriteToAChildThatHasEndedSaysNobodyReads) {
   SetEnv("FAKE_ENGINE_MODE", "exit");
-  LinkFakeEngine("engine");
-  auto child = ChildProcess::Start("./engine");
+  PlaceFakeEngine("engine.exe");
+  auto child = ChildProcess::Start("./engine.exe");
   ASSERT_TRUE(child.has_value()) << child.error();
-  ASSERT_TRUE(WaitUntil([&] { return IsZombie(StartedPid()); }));
+  ASSERT_TRUE(WaitUntil([&] { return support::ProcessEnded(StartedPid()); }));
   auto written = child->Write("uci\n");
   ASSERT_FALSE(written.has_value());
-  EXPECT_EQ(written.error().message, "Broken pipe");
+  EXPECT_EQ(written.error().message, texts::kNobodyReads);
   EXPECT_TRUE(written.error().readerGone);
 }
 
 TEST_F(ProcessTest, TerminateKillsAndReapsOnce) {
   SetEnv("FAKE_ENGINE_MODE", "silent");
-  LinkFakeEngine("engine");
-  auto child = ChildProcess::Start("./engine");
+  PlaceFakeEngine("engine.exe");
+  auto child = ChildProcess::Start("./engine.exe");
   ASSERT_TRUE(child.has_value()) << child.error();
-  pid_t pid = StartedPid();
+  const support::ProcessId pid = StartedPid();
   EXPECT_TRUE(child->Terminate().has_value());
   EXPECT_TRUE(ProcessGone(pid));
   auto again = child->Terminate();
@@ -121,13 +118,14 @@ TEST_F(ProcessTest, TerminateKillsAndReapsOnce) {
   EXPECT_EQ(again.error(), "process already ended");
 }
 
-TEST_F(ProcessTest, TerminateFailsForAChildThatHasEndedButStillReapsIt) {
+TEST_F(ProcessTest, TerminateFailsOnAnEndedChildButReapsIt) {
   SetEnv("FAKE_ENGINE_MODE", "exit");
-  LinkFakeEngine("engine");
-  auto child = ChildProcess::Start("./engine");
+  PlaceFakeEngine("engine.exe");
+  auto child = ChildProcess::Start("./engine.exe");
   ASSERT_TRUE(child.has_value()) << child.error();
-  pid_t pid = StartedPid();
-  ASSERT_TRUE(WaitUntil([&] { return IsZombie(pid); }));
+  const support::ProcessId pid = StartedPid();
+  ASSERT_TRUE(WaitUntil([&] { return support::ProcessEnded(pid); }));
+  EXPECT_EQ(ReadToEnd(*child), "") << "the end of its output";
   auto killed = child->Terminate();
   ASSERT_FALSE(killed.has_value());
   EXPECT_EQ(killed.error(), "process already ended");
@@ -138,10 +136,10 @@ TEST_F(ProcessTest, DroppingTheHandleLeavesNoProcess) {
   for (const char* mode : {"silent", "exit"}) {
     SCOPED_TRACE(mode);
     SetEnv("FAKE_ENGINE_MODE", mode);
-    LinkFakeEngine(std::string("engine-") + mode);
-    pid_t pid;
+    PlaceFakeEngine("engine.exe");
+    support::ProcessId pid;
     {
-      auto child = ChildProcess::Start(std::string("./engine-") + mode);
+      auto child = ChildProcess::Start("./engine.exe");
       ASSERT_TRUE(child.has_value()) << child.error();
       pid = StartedPid();
       std::filesystem::remove("fake.start");
@@ -150,17 +148,38 @@ TEST_F(ProcessTest, DroppingTheHandleLeavesNoProcess) {
   }
 }
 
+// The console's control events cannot be sent under every console, so the handler that
+// EndChildrenOnInterrupt installs is called as the system would call it.
+TEST_F(ProcessTest, AnInterruptEndsTheChildren) {
+  if (support::kPosix) {
+    GTEST_SKIP() << "an interrupt is a signal here, which would end this process too; "
+                    "RunTest.AnInterruptedRunLeavesNoEngine sends them to a whole run";
+  }
+  SetEnv("FAKE_ENGINE_MODE", "silent");
+  PlaceFakeEngine("engine.exe");
+  platform::EndChildrenOnInterrupt();
+  auto child = ChildProcess::Start("./engine.exe");
+  ASSERT_TRUE(child.has_value()) << child.error();
+  const support::ProcessId pid = StartedPid();
+  EXPECT_TRUE(support::CallConsoleInterruptHandler())
+      << "the default handling still ends this process";
+  EXPECT_TRUE(WaitUntil([&] { return ProcessGone(pid); })) << "the child has ended";
+  auto killed = child->Terminate();
+  ASSERT_FALSE(killed.has_value());
+  EXPECT_EQ(killed.error(), "process already ended") << "nothing left to kill";
+}
+
 TEST_F(ProcessTest, AProgramThatCannotRunFailsAtStart) {
-  std::filesystem::create_directory("folder");
-  std::ofstream("text") << "no program here\n";
-  std::filesystem::permissions("text", std::filesystem::perms::owner_all);
+  std::filesystem::create_directory("folder.exe");
+  std::ofstream("text.exe") << "no program here\n";
+  std::filesystem::permissions("text.exe", std::filesystem::perms::owner_all);
   struct Case {
     const char* path;
-    const char* error;
+    std::string_view error;
   } cases[] = {
-      {"./missing", "No such file or directory"},
-      {".\\folder", "Permission denied"},
-      {"./text", "Exec format error"},
+      {"./missing.exe", texts::kFileNotFound},
+      {".\\folder.exe", texts::kStartADirectory},
+      {".\\text.exe", texts::kStartNotAProgram},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -170,18 +189,25 @@ TEST_F(ProcessTest, AProgramThatCannotRunFailsAtStart) {
   }
 }
 
-TEST_F(ProcessTest, PathChecksTreatBackslashAsSeparatorAndFollowLinks) {
+TEST_F(ProcessTest, PathChecksTakeBackslashAsSeparator) {
+  std::filesystem::create_directory("dir");
+  std::ofstream("dir/file") << "x";
+  EXPECT_TRUE(platform::IsExistingNonDirectory(".\\dir\\file"));
+  EXPECT_TRUE(platform::IsExistingNonDirectory("./dir/file"));
+  EXPECT_FALSE(platform::IsExistingNonDirectory("dir"));
+  EXPECT_FALSE(platform::IsExistingNonDirectory("missing"));
+}
+
+TEST_F(ProcessTest, PathChecksFollowLinks) {
+  if (!support::kPosix) GTEST_SKIP() << "making a link takes a privilege on Windows";
   std::filesystem::create_directory("dir");
   std::ofstream("dir/file") << "x";
   std::filesystem::create_symlink("dir/file", "link");
   std::filesystem::create_symlink("dir", "dirlink");
   std::filesystem::create_symlink("nowhere", "dangling");
-  EXPECT_TRUE(platform::IsExistingNonDirectory(".\\dir\\file"));
   EXPECT_TRUE(platform::IsExistingNonDirectory("link"));
-  EXPECT_FALSE(platform::IsExistingNonDirectory("dir"));
   EXPECT_FALSE(platform::IsExistingNonDirectory("dirlink"));
   EXPECT_FALSE(platform::IsExistingNonDirectory("dangling"));
-  EXPECT_FALSE(platform::IsExistingNonDirectory("missing"));
 }
 
 TEST_F(ProcessTest, EnvironmentValueTellsUnsetFromEmpty) {
@@ -190,6 +216,8 @@ TEST_F(ProcessTest, EnvironmentValueTellsUnsetFromEmpty) {
   EXPECT_EQ(platform::EnvironmentValue("PATHEXT"), "");
   SetEnv("PATHEXT", ".EXE;.BAT");
   EXPECT_EQ(platform::EnvironmentValue("PATHEXT"), ".EXE;.BAT");
+  SetEnv("PATHEXT", "Sch\u00e4fermatt");
+  EXPECT_EQ(platform::EnvironmentValue("PATHEXT"), "Sch\u00e4fermatt") << "a value as UTF-8";
 }
 
 }  // namespace

@@ -5,13 +5,12 @@
 
 namespace {
 
-constexpr const char* kStockfish = "/usr/games/stockfish";
-
 using StockfishTest = EngineDirTest;
 
 TEST_F(StockfishTest, HandshakeAndShutdown) {
-  if (!std::filesystem::exists(kStockfish)) GTEST_SKIP() << kStockfish << " is not installed";
-  std::filesystem::create_symlink(kStockfish, "stockfish.exe");
+  const std::optional<std::filesystem::path> stockfish = support::InstalledStockfish();
+  if (!stockfish) GTEST_SKIP() << "no Stockfish installed for this system";
+  support::PlaceProgram(*stockfish, "stockfish.exe");
   auto started = engine::StartEngine(".\\stockfish.exe", std::chrono::seconds(20));
   ASSERT_TRUE(started.has_value()) << started.error();
   auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());

@@ -1,0 +1,171 @@
+// What the tests need from the system they run on, said the same way on every system: a scratch
+// directory, environment variables, programs run with their output in files, a program put in
+// place under another name, whether a process still runs, and the system's words for its
+// errors. system.cpp holds what is the same everywhere; system_posix.cpp and system_windows.cpp
+// the rest, and the build file picks one.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace support {
+
+namespace fs = std::filesystem;
+
+// A fresh directory of its own under the system's temporary directory, removed with everything
+// in it when this goes (what a process still holds open may stay behind on Windows).
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The whole file; empty when there is none.
+std::string ReadFile(const fs::path& path);
+
+// Makes the file hold exactly `bytes`.
+void WriteFile(const fs::path& path, std::string_view bytes);
+
+// Waits until `done` holds and says whether it does; the limit only guards against a hang.
+bool WaitUntil(const std::function<bool()>& done);
+
+// The value of the environment variable `name` of this process; nothing when it is unset.
+std::optional<std::string> GetEnv(const std::string& name);
+
+// Sets (a value) or unsets (nothing) the environment variable `name` of this process, where the
+// programs it starts inherit it.
+void SetEnv(const std::string& name, const std::optional<std::string>& value);
+
+// Changes this process's environment variables and puts back what they were when it goes.
+class EnvironmentOverride {
+ public:
+  EnvironmentOverride() = default;
+  ~EnvironmentOverride();
+  EnvironmentOverride(const EnvironmentOverride&) = delete;
+  EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+  void Set(const std::string& name, const std::string& value);
+  void Unset(const std::string& name);
+
+ private:
+  void Save(const std::string& name);
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Puts `program` at `at`: a link to it, or a copy on Windows, where a link needs a privilege.
+void PlaceProgram(const fs::path& program, const fs::path& at);
+
+// The file name a program started by the program under test as `path` finds as its argv[0]:
+// the POSIX backend takes each backslash for a slash.
+std::string AsStarted(std::string_view path);
+
+// Where a started program's standard output goes.
+enum class Output {
+  kFile,     // the file "out" in its directory
+  kClosed,   // nowhere: there is none
+  kFailing,  // somewhere every write fails (a full device, a pipe nobody reads)
+};
+
+// How to start a program. Its standard input is empty, its standard error goes to the file "err"
+// in its directory.
+struct ProgramRun {
+  std::vector<std::string> args = {};
+  std::map<std::string, std::string> env = {};  // on top of this process's environment
+  Output out = Output::kFile;
+  // The address space the program may take, in bytes; 0 for no limit. POSIX systems only.
+  std::uint64_t addressSpaceLimit = 0;
+};
+
+// The exit status a program ends with when a signal ends it (128 + the signal's number, as a
+// shell shows it) or Kill does (137 on every system).
+inline constexpr int kKilledStatus = 137;
+
+// Whether this is a POSIX system, with signals, address-space limits and execute permissions.
+extern const bool kPosix;
+
+// A program running in a directory of the test's choosing.
+class StartedProgram {
+ public:
+  StartedProgram(const fs::path& dir, const fs::path& program, const ProgramRun& run);
+  // Ends the program outright if it still runs.
+  ~StartedProgram();
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  // Sends the POSIX signal named `signal` ("INT", "TERM", "HUP"); POSIX systems only.
+  void Signal(std::string_view signal);
+  // Ends the program outright: SIGKILL on POSIX, TerminateProcess on Windows.
+  void Kill();
+  // Waits for the program's end and gives its exit status; -1 when it could not be started or
+  // did not end within a minute.
+  int Wait();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// What a run left: standard output and error as the files "out" and "err" hold them, and the
+// exit status.
+struct RunResult {
+  std::string out, err;
+  int status = -1;
+};
+
+// Runs the program in `dir` to its end.
+RunResult RunProgram(const fs::path& dir, const fs::path& program, const ProgramRun& run = {});
+
+// Runs the program in `dir` on a console of its own and gives what the console shows as UTF-8
+// text: on POSIX systems a terminal made by script(1), as its bytes; on Windows a console without
+// a window, read back character by character, one line per row.
+std::string RunOnConsole(const fs::path& dir, const fs::path& program);
+
+// The path of a Stockfish built for this system, when one is installed.
+std::optional<fs::path> InstalledStockfish();
+
+// A process, by the number that the fake engine records in fake.start.
+using ProcessId = std::int64_t;
+
+// True when the process has ended and been reaped: on Windows, simply ended.
+bool ProcessGone(ProcessId pid);
+
+// True when the process has ended and its parent has not reaped it yet: a zombie on POSIX
+// systems; on Windows an ended process whose handle its parent still holds.
+bool ProcessEnded(ProcessId pid);
+
+// The descriptors of this process from 3 up that a child would inherit; none on Windows, where
+// the fake engine records no handles.
+std::vector<std::string> InheritableDescriptors();
+
+// Calls the handler that platform::EndChildrenOnInterrupt installs for the console's Ctrl+C, as
+// the system would, and gives whether it left the event to the default handling. Windows only:
+// on POSIX systems the handler is a signal handler that ends this process.
+bool CallConsoleInterruptHandler();
+
+// The system's words for the failures the tests bring about, as the program passes them on. On
+// Windows they are Wine's (the suite runs under Wine), without their line break.
+namespace texts {
+extern const std::string_view kFileNotFound;      // opening a file that is not there
+extern const std::string_view kReadADirectory;    // the run's error for a directory as game file
+extern const std::string_view kClosedHandle;      // using a pipe end that has been closed
+extern const std::string_view kNobodyReads;       // writing to a pipe whose reader is gone
+extern const std::string_view kStartADirectory;   // starting a directory as a program
+extern const std::string_view kStartNotAProgram;  // starting a text file as a program
+}  // namespace texts
+
+}  // namespace support

@@ -1,0 +1,195 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/system.h"
+
+extern char** environ;
+
+namespace support {
+
+const bool kPosix = true;
+
+namespace texts {
+const std::string_view kFileNotFound = "No such file or directory";
+const std::string_view kReadADirectory = "read 0001.pgn: Is a directory";
+const std::string_view kClosedHandle = "Bad file descriptor";
+const std::string_view kNobodyReads = "Broken pipe";
+const std::string_view kStartADirectory = "Permission denied";
+const std::string_view kStartNotAProgram = "Exec format error";
+}  // namespace texts
+
+std::optional<std::string> GetEnv(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return value;
+}
+
+void SetEnv(const std::string& name, const std::optional<std::string>& value) {
+  if (value) {
+    ::setenv(name.c_str(), value->c_str(), 1);
+  } else {
+    ::unsetenv(name.c_str());
+  }
+}
+
+void PlaceProgram(const fs::path& program, const fs::path& at) { fs::create_symlink(program, at); }
+
+std::string AsStarted(std::string_view path) {
+  std::string started(path);
+  std::replace(started.begin(), started.end(), '\\', '/');
+  return started;
+}
+
+struct StartedProgram::Impl {
+  pid_t pid = -1;
+  int status = -1;
+  bool ended = false;
+};
+
+namespace {
+
+// Moves `fd` to `target` in a child about to exec.
+void MoveTo(int fd, int target) {
+  if (fd == target) return;
+  ::dup2(fd, target);
+  ::close(fd);
+}
+
+}  // namespace
+
+StartedProgram::StartedProgram(const fs::path& dir, const fs::path& program, const ProgramRun& run)
+    : impl_(std::make_unique<Impl>()) {
+  // Everything the child needs is made before the fork: after it, only system calls.
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (!run.env.contains(text.substr(0, text.find('=')))) environment.push_back(text);
+  }
+  for (const auto& [name, value] : run.env) environment.push_back(name + "=" + value);
+  std::vector<std::string> arguments = {program.string()};
+  arguments.insert(arguments.end(), run.args.begin(), run.args.end());
+  auto pointersTo = [](std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+  };
+  std::vector<char*> envp = pointersTo(environment);
+  std::vector<char*> argv = pointersTo(arguments);
+  const std::string dirName = dir.string();
+  const std::string outName = (dir / "out").string();
+  const std::string errName = (dir / "err").string();
+  const rlimit limit{run.addressSpaceLimit, run.addressSpaceLimit};
+
+  impl_->pid = ::fork();
+  if (impl_->pid != 0) {
+    if (impl_->pid < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
+    return;
+  }
+  // The new files are opened while 0, 1 and 2 are still taken, so none of them lands there.
+  const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  int out = -1;
+  if (run.out == Output::kFile) {
+    out = ::open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  } else if (run.out == Output::kFailing) {
+    out = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  }
+  const int err = ::open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (in < 0 || err < 0 || (out < 0 && run.out != Output::kClosed) || ::chdir(dirName.c_str()) != 0)
+    ::_exit(127);
+  MoveTo(in, STDIN_FILENO);
+  if (out >= 0) {
+    MoveTo(out, STDOUT_FILENO);
+  } else {
+    ::close(STDOUT_FILENO);
+  }
+  MoveTo(err, STDERR_FILENO);
+  if (run.addressSpaceLimit != 0) ::setrlimit(RLIMIT_AS, &limit);
+  // As a terminal starts its foreground job: the signals a test sends act as by default, and none
+  // is blocked.
+  for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(number, SIG_DFL);
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execve(argv[0], argv.data(), envp.data());
+  ::_exit(127);
+}
+
+StartedProgram::~StartedProgram() {
+  if (impl_->pid > 0 && !impl_->ended) {
+    Kill();
+    Wait();
+  }
+}
+
+void StartedProgram::Signal(std::string_view signal) {
+  const int number = signal == "INT" ? SIGINT : signal == "TERM" ? SIGTERM : SIGHUP;
+  if (impl_->pid > 0) ::kill(impl_->pid, number);
+}
+
+void StartedProgram::Kill() {
+  if (impl_->pid > 0) ::kill(impl_->pid, SIGKILL);
+}
+
+int StartedProgram::Wait() {
+  if (impl_->pid <= 0 || impl_->ended) return impl_->status;
+  int status = 0;
+  const bool ended = WaitUntil([&] { return ::waitpid(impl_->pid, &status, WNOHANG) != 0; });
+  if (!ended) {
+    ADD_FAILURE() << "the program did not end";
+    ::kill(impl_->pid, SIGKILL);
+    ::waitpid(impl_->pid, &status, 0);
+    status = -1;
+  }
+  impl_->ended = true;
+  impl_->status = !ended ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return impl_->status;
+}
+
+std::string RunOnConsole(const fs::path& dir, const fs::path& program) {
+  ProgramRun run;
+  run.args = {"-qec", "'" + program.string() + "'", "/dev/null"};
+  return RunProgram(dir, "/usr/bin/script", run).out;
+}
+
+std::optional<fs::path> InstalledStockfish() {
+  const fs::path debians = "/usr/games/stockfish";
+  if (!fs::exists(debians)) return std::nullopt;
+  return debians;
+}
+
+bool ProcessGone(ProcessId pid) {
+  return ::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH;
+}
+
+bool ProcessEnded(ProcessId pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t nameEnd = stat.rfind(')');
+  return nameEnd != std::string::npos && nameEnd + 2 < stat.size() && stat[nameEnd + 2] == 'Z';
+}
+
+std::vector<std::string> InheritableDescriptors() {
+  std::vector<std::string> fds;
+  for (int fd = 3; fd < 1024; ++fd) {
+    const int flags = ::fcntl(fd, F_GETFD);
+    if (flags != -1 && (flags & FD_CLOEXEC) == 0) fds.push_back(std::to_string(fd));
+  }
+  return fds;
+}
+
+bool CallConsoleInterruptHandler() {
+  ADD_FAILURE() << "no console handler on POSIX systems";
+  return false;
+}
+
+}  // namespace support
