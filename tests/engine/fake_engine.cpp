@@ -2,9 +2,7 @@
 // its engine, so everything it does is chosen through the environment:
 //   FAKE_ENGINE_MODE        normal (default): answers "uci" and "isready", ends at "quit"
 //                           silent: answers nothing
-//                           stubborn: answers nothing and lives on after its input ends,
-//                           making fake.survived if it is still alive three seconds after
-//                           its start
+//                           stubborn: answers nothing and lives on after its input ends
 //                           exit: ends at once
 //                           deaf: closes its input, then ends
 //                           closed-input: closes its input, makes fake.closed, lives on
@@ -78,7 +76,6 @@ int main(int argc, char** argv) {
     fake::RemoveFile("fake.exit");
     fake::RemoveFile("fake.eof");
     fake::RemoveFile("fake.closed");
-    fake::RemoveFile("fake.survived");
   }
   const std::string mode = Env("FAKE_ENGINE_MODE", "normal");
   const std::string detach = Env("FAKE_ENGINE_DETACH", "");
@@ -107,13 +104,6 @@ int main(int argc, char** argv) {
   if (!detach.empty() && !copy && !fake::Detach()) {
     if (detach == "exit") return 0;
     fake::WaitToBeKilled();
-  }
-
-  if (mode == "stubborn") {
-    std::thread([] {
-      std::this_thread::sleep_for(std::chrono::seconds(3));
-      WriteFileAtomically("fake.survived", "");
-    }).detach();
   }
 
   std::string pending;
