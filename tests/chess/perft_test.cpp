@@ -45,6 +45,9 @@ std::vector<PerftCase> LoadCases() {
   return cases;
 }
 
+// A row shows as its name, in test names and failure messages alike.
+void PrintTo(const PerftCase& c, std::ostream* out) { *out << c.name; }
+
 class PerftTest : public testing::TestWithParam<PerftCase> {};
 
 TEST_P(PerftTest, MatchesReferenceCounts) {
@@ -57,7 +60,7 @@ TEST_P(PerftTest, MatchesReferenceCounts) {
 
 // The moves to one square are the full list's moves to it, in the same order: a reader takes
 // the first that fits, so the order decides which move an ambiguous token names.
-TEST_P(PerftTest, MovesToASquareAreTheFullListFiltered) {
+TEST_P(PerftTest, MovesToASquareAsListed) {
   auto start = chess::Position::FromFen(GetParam().fen);
   ASSERT_TRUE(start) << start.error();
   chess::MoveList first;
@@ -79,7 +82,8 @@ TEST_P(PerftTest, MovesToASquareAreTheFullListFiltered) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Reference, PerftTest, testing::ValuesIn(LoadCases()),
+// No prefix: a row's name says enough.
+INSTANTIATE_TEST_SUITE_P(, PerftTest, testing::ValuesIn(LoadCases()),
                          [](const testing::TestParamInfo<PerftCase>& row) {
                            std::string name = row.param.name;
                            for (char& ch : name)

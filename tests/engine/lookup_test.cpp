@@ -6,7 +6,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-TEST(ExecutableCandidates, BarePathWhenItHasAnExtensionThenEachExtension) {
+TEST(ExecutableCandidates, BarePathIfExtendedThenEachExtension) {
   struct Case {
     const char* path;
     std::optional<std::string> pathext;

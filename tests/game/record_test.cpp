@@ -261,7 +261,7 @@ TEST(GameRecordTest, CommentListsAndPositionsFollowTheMoves) {
 }
 
 // A repetition test sees every position, also those made while draws were suppressed.
-TEST(EvaluateStatusTest, FivefoldCountsPositionsPlayedWithDrawsSuppressed) {
+TEST(EvaluateStatusTest, FivefoldCountsEveryPositionPlayed) {
   GameRecord record;
   record.SuppressDraws(true);
   for (int i = 0; i < 3; ++i) Play(record, {"g1f3", "g8f6", "f3g1", "f6g8"});
