@@ -9,12 +9,9 @@
 #include "reveal/decipher.h"
 #include "reveal/flag.h"
 #include "reveal/key.h"
+#include "tests/support/known.h"
 
 namespace {
-
-constexpr std::string_view kDefaultFlag =
-    "7c425d46551871580e571a123652410f1512545c035d5b1602024b18630009101213";
-constexpr std::string_view kOperaMessage = "Opera Game, Paris 1858: 17. Rd8#!!";
 
 // Morphy's Opera Game (Paris 1858), as in demo/0001.pgn, without check marks.
 constexpr std::string_view kOperaGame[] = {
@@ -45,14 +42,14 @@ TEST(DemoGameTest, MateRevealsTheOperaMessage) {
   const std::vector<chess::Move> moves = ReplayOperaGame();
   ASSERT_EQ(moves.size(), std::size(kOperaGame));
   const std::string window = reveal::LastFourMoves(moves);
-  EXPECT_EQ(window, "f6d7 b3b8 d7b8 d1d8");
+  EXPECT_EQ(window, known::kDemoMoves);
   const std::string key = reveal::GetMD5Hash(window);
-  EXPECT_EQ(key, "32844869c262f33ff2ed6ea635e81d13");
-  EXPECT_EQ(reveal::Decipher(kDefaultFlag, key), std::string(kOperaMessage));
+  EXPECT_EQ(key, known::kDemoKey);
+  EXPECT_EQ(reveal::Decipher(known::kDefaultFlag, key), known::kDemoMessage);
 
-  if (reveal::flag != kDefaultFlag) GTEST_SKIP() << "built with another MATELOCK_FLAG";
+  if (reveal::flag != known::kDefaultFlag) GTEST_SKIP() << "built with another MATELOCK_FLAG";
   testing::internal::CaptureStdout();
-  EXPECT_EQ(reveal::XOR(key), kOperaMessage);
+  EXPECT_EQ(reveal::XOR(key), known::kDemoMessage);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 

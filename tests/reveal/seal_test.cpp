@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "reveal/decipher.h"
+#include "tests/support/known.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ TEST(SealMessageTest, XorRevealsTheSealedMessage) {
     std::size_t characters;
   };
   const Case cases[] = {
-      {"32844869c262f33ff2ed6ea635e81d13", "Opera Game, Paris 1858: 17. Rd8#!!", 34},
+      {known::kDemoKey, known::kDemoMessage, 34},
       {"k", "Hello", 5},
       {"key longer than the message", "Hi", 2},
       {"ab", "caf\u00e9 \u00ff \u0080", 8},
@@ -35,9 +36,7 @@ TEST(SealMessageTest, XorRevealsTheSealedMessage) {
 }
 
 TEST(SealMessageTest, GivesTheBuiltInFlagForTheDemoMessage) {
-  EXPECT_EQ(
-      reveal::SealMessage("32844869c262f33ff2ed6ea635e81d13", "Opera Game, Paris 1858: 17. Rd8#!!"),
-      "7c425d46551871580e571a123652410f1512545c035d5b1602024b18630009101213");
+  EXPECT_EQ(reveal::SealMessage(known::kDemoKey, known::kDemoMessage), known::kDefaultFlag);
 }
 
 TEST(SealMessageTest, RejectsWhatOneByteCannotCarry) {
