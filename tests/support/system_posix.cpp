@@ -157,8 +157,12 @@ int StartedProgram::Wait() {
 }
 
 std::string RunOnConsole(const fs::path& dir, const fs::path& program) {
+  // Built in steps: GCC 12 warns falsely about "'" + path + "'" in Release.
+  std::string command = "'";
+  command += program.string();
+  command += "'";
   ProgramRun run;
-  run.args = {"-qec", "'" + program.string() + "'", "/dev/null"};
+  run.args = {"-qec", command, "/dev/null"};
   return RunProgram(dir, "/usr/bin/script", run).out;
 }
 
