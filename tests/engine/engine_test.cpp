@@ -9,7 +9,15 @@ namespace {
 using namespace std::chrono_literals;
 using engine::EngineHandle;
 using engine::ReplyRule;
-using EngineTest = EngineDirTest;
+class EngineTest : public EngineDirTest {
+ protected:
+  // The fake engine placed as stockfish.exe and started as the run starts its engine.
+  static std::expected<EngineHandle, std::string> StartFake(
+      std::chrono::milliseconds deadline = engine::kReplyDeadline) {
+    PlaceFakeEngine("stockfish.exe");
+    return engine::StartEngine(".\\stockfish.exe", deadline);
+  }
+};
 
 constexpr auto kShort = 200ms;  // for replies that must not come
 constexpr auto kPatient = 20s;  // for replies that must come; only a hang guard
@@ -21,6 +29,17 @@ std::expected<void, std::string> Send(EngineHandle& engine, const engine::Engine
                                       std::chrono::milliseconds deadline) {
   engine.replyDeadline = deadline;
   return engine::RunCommands(engine, std::span(&command, 1));
+}
+
+// A wait that was to end did; one that was not met the short deadline, waiting for `word`.
+void ExpectWait(const std::expected<void, std::string>& wait, bool ends, std::string_view word) {
+  if (ends) {
+    EXPECT_TRUE(wait.has_value()) << wait.error();
+  } else {
+    ASSERT_FALSE(wait.has_value());
+    EXPECT_EQ(wait.error(),
+              "uci: no \"" + std::string(word) + "\" from the engine within 200 milliseconds");
+  }
 }
 
 TEST_F(EngineTest, MissingEngineTextIsExact) {
@@ -106,8 +125,7 @@ TEST_F(EngineTest, AFileThatCannotRunFailsTheStart) {
 // started process is killed.
 TEST_F(EngineTest, ARunSendsEachCommandInOneWriteThenKills) {
   SetEnv("FAKE_ENGINE_DETACH", "pause");
-  PlaceFakeEngine("stockfish.exe");
-  auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+  auto started = StartFake(kPatient);
   ASSERT_TRUE(started.has_value()) << started.error();
   const support::ProcessId pid = StartedPid();
 
@@ -133,8 +151,7 @@ TEST_F(EngineTest, ARunSendsEachCommandInOneWriteThenKills) {
 // kill's result.
 TEST_F(EngineTest, AnEndAfterTheHandshakeFailsOnlyTheKill) {
   SetEnv("FAKE_ENGINE_MODE", "ready-then-exit");
-  PlaceFakeEngine("stockfish.exe");
-  auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+  auto started = StartFake(kPatient);
   ASSERT_TRUE(started.has_value()) << started.error();
   const support::ProcessId pid = StartedPid();
   auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
@@ -215,31 +232,20 @@ TEST_F(EngineTest, OnlyTheExactWordsEndTheWaits) {
                  << "uci reply \"" << c.uciReply << "\", isready reply \"" << c.readyReply << "\"");
     SetEnv("FAKE_ENGINE_UCI_REPLY", c.uciReply);
     SetEnv("FAKE_ENGINE_READY_REPLY", c.readyReply);
-    PlaceFakeEngine("stockfish.exe");
-    auto started = engine::StartEngine(".\\stockfish.exe");
+    auto started = StartFake();
     ASSERT_TRUE(started.has_value()) << started.error();
 
     auto uci = Send(*started, engine::kUci, c.uciAccepted ? kPatient : kShort);
-    if (!c.uciAccepted) {
-      ASSERT_FALSE(uci.has_value());
-      EXPECT_EQ(uci.error(), "uci: no \"uciok\" from the engine within 200 milliseconds");
-      continue;
-    }
-    ASSERT_TRUE(uci.has_value()) << uci.error();
+    ExpectWait(uci, c.uciAccepted, "uciok");
+    if (!uci) continue;
     auto ready = Send(*started, engine::kIsReady, c.readyAccepted ? kPatient : kShort);
-    if (c.readyAccepted) {
-      EXPECT_TRUE(ready.has_value()) << ready.error();
-    } else {
-      ASSERT_FALSE(ready.has_value());
-      EXPECT_EQ(ready.error(), "uci: no \"readyok\" from the engine within 200 milliseconds");
-    }
+    ExpectWait(ready, c.readyAccepted, "readyok");
   }
 }
 
 TEST_F(EngineTest, RepliesByteByByteAreAssembledIntoLines) {
   SetEnv("FAKE_ENGINE_DRIP", "1");
-  PlaceFakeEngine("stockfish.exe");
-  auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+  auto started = StartFake(kPatient);
   ASSERT_TRUE(started.has_value()) << started.error();
   auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
   EXPECT_TRUE(handshake.has_value()) << handshake.error();
@@ -257,8 +263,7 @@ TEST_F(EngineTest, UciWaitEmptiesThenFillsTheTables) {
          "option name Fancy type colour default red\n"
          "info string chatter\n"
          "uciok\n");
-  PlaceFakeEngine("stockfish.exe");
-  auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+  auto started = StartFake(kPatient);
   ASSERT_TRUE(started.has_value()) << started.error();
   started->identification["stale"] = "from before";
   started->options["Stale"] = {};
@@ -284,20 +289,14 @@ TEST_F(EngineTest, AnOverLongLineEndsTheUciWaitAsSuccess) {
     SCOPED_TRACE(c.bytesBeforeLf);
     SetEnv("FAKE_ENGINE_LONG_LINE", std::to_string(c.bytesBeforeLf));
     SetEnv("FAKE_ENGINE_UCI_REPLY", "");
-    PlaceFakeEngine("stockfish.exe");
-    auto started = engine::StartEngine(".\\stockfish.exe");
+    auto started = StartFake();
     ASSERT_TRUE(started.has_value()) << started.error();
 
     auto uci = Send(*started, engine::kUci, c.waitEnds ? kPatient : kShort);
-    if (!c.waitEnds) {
-      ASSERT_FALSE(uci.has_value());
-      EXPECT_EQ(uci.error(), "uci: no \"uciok\" from the engine within 200 milliseconds");
-      continue;
-    }
-    ASSERT_TRUE(uci.has_value()) << uci.error();
+    ExpectWait(uci, c.waitEnds, "uciok");
+    if (!uci) continue;
     // The next wait reads on from wherever the dropped reader stopped.
-    auto ready = Send(*started, engine::kIsReady, kPatient);
-    EXPECT_TRUE(ready.has_value()) << ready.error();
+    ExpectWait(Send(*started, engine::kIsReady, kPatient), true, "readyok");
   }
 }
 
@@ -307,8 +306,7 @@ TEST_F(EngineTest, AnEngineThatNeverAnswersMissesTheDeadline) {
   for (const char* mode : {"silent", "flood", "flood-id"}) {
     SCOPED_TRACE(mode);
     SetEnv("FAKE_ENGINE_MODE", mode);
-    PlaceFakeEngine("stockfish.exe");
-    auto started = engine::StartEngine(".\\stockfish.exe", kShort);
+    auto started = StartFake(kShort);
     ASSERT_TRUE(started.has_value()) << started.error();
     auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
     ASSERT_FALSE(handshake.has_value());
@@ -332,8 +330,7 @@ TEST_F(EngineTest, AnEngineThatNeverAnswersMissesTheDeadline) {
 // which is no error, and the kill does its work.
 TEST_F(EngineTest, ShutdownEndsAnEngineWhoseInputIsClosed) {
   SetEnv("FAKE_ENGINE_MODE", "closed-input");
-  PlaceFakeEngine("stockfish.exe");
-  auto started = engine::StartEngine(".\\stockfish.exe", kShort);
+  auto started = StartFake(kShort);
   ASSERT_TRUE(started.has_value()) << started.error();
   const support::ProcessId pid = StartedPid();
   ASSERT_TRUE(WaitForFile("fake.closed"));
