@@ -6,7 +6,8 @@ namespace fuzz {
 
 namespace {
 
-// The code point of the well-formed UTF-8 sequence of `length` bytes at `s`, or -1.
+// The code point of the well-formed UTF-8 sequence of `length` bytes at `s`, or -1 (for a
+// surrogate too: none of them is white space, so it need not be told apart).
 long Decode(std::string_view s, std::size_t length) {
   if (s.size() < length) return -1;
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
@@ -18,6 +19,8 @@ long Decode(std::string_view s, std::size_t length) {
     if ((byte(i) & 0xC0) != 0x80) return -1;
     value = value << 6 | (byte(i) & 0x3F);
   }
+  // A longer sequence than the code point needs is no character at all.
+  if ((length == 2 && value < 0x80) || (length == 3 && value < 0x800)) return -1;
   return value;
 }
 

@@ -30,6 +30,8 @@ TEST(TrimSpaceTest, TrimsAsciiAndUnicodeWhiteSpace) {
       {"\xE2\x80\x8Bx\xE2\x80\x8B", "\xE2\x80\x8Bx\xE2\x80\x8B"},
       {"\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},
       {"\xC3\x82 x \xC2", "\xC3\x82 x \xC2"},
+      // An overlong space (C0 A0) is no space.
+      {"\xC0\xA0x\xC0\xA0", "\xC0\xA0x\xC0\xA0"},
       // E2 80 with a third byte that continues nothing is no U+2000-200A.
       {"\xE2\x80"
        "Ax\xE2\x80\x0A",
