@@ -50,7 +50,12 @@ class EngineDirTest : public ::testing::Test {
   // The fake's fake.start record as key and value; waits for it to be written.
   static std::map<std::string, std::string> StartRecord() { return fake::ReadStartRecord("."); }
 
-  static support::ProcessId StartedPid() { return std::stoll(StartRecord().at("pid")); }
+  // The started engine's process, once its record names it; -1 if it never does.
+  static support::ProcessId StartedPid() {
+    std::map<std::string, std::string> record;
+    WaitUntil([&] { return (record = StartRecord()).contains("pid"); });
+    return record.contains("pid") ? std::stoll(record.at("pid")) : -1;
+  }
 
  private:
   support::ScratchDir scratch_;
