@@ -41,9 +41,8 @@ class ScratchDirTest : public testing::Test {
   // Whether the engine that the run started is no longer running; an orphan may stay a zombie a
   // moment until whoever adopted it reaps it.
   bool EngineGone() {
-    const std::string record = ReadFile(dir_ / "fake.start");
-    if (!record.starts_with("pid=")) return true;  // never started
-    const support::ProcessId pid = std::stoll(record.substr(4));
+    if (!fs::exists(dir_ / "fake.start")) return true;  // never started
+    const support::ProcessId pid = std::stoll(EngineStart()["pid"]);
     return support::WaitUntil(
         [&] { return support::ProcessGone(pid) || support::ProcessEnded(pid); });
   }

@@ -303,17 +303,27 @@ TEST_F(EngineTest, AnOverLongLineEndsTheUciWaitAsSuccess) {
 // A flood that never stops tells a deadline from an idle timeout; one of new id and option
 // names shows that the tables stay bounded.
 TEST_F(EngineTest, AnEngineThatNeverAnswersMissesTheDeadline) {
-  for (const char* mode : {"silent", "flood", "flood-id"}) {
-    SCOPED_TRACE(mode);
-    SetEnv("FAKE_ENGINE_MODE", mode);
-    auto started = StartFake(kShort);
+  struct Case {
+    const char* mode;
+    std::chrono::milliseconds deadline;
+    const char* error;
+  } cases[] = {
+      {"silent", kShort, "uci: no \"uciok\" from the engine within 200 milliseconds"},
+      {"flood", kShort, "uci: no \"uciok\" from the engine within 200 milliseconds"},
+      // Long enough for the flood to fill both tables, however slowly a loaded machine runs it.
+      {"flood-id", 2s, "uci: no \"uciok\" from the engine within 2 seconds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    SetEnv("FAKE_ENGINE_MODE", c.mode);
+    auto started = StartFake(c.deadline);
     ASSERT_TRUE(started.has_value()) << started.error();
     auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
     ASSERT_FALSE(handshake.has_value());
-    EXPECT_EQ(handshake.error(), "uci: no \"uciok\" from the engine within 200 milliseconds");
+    EXPECT_EQ(handshake.error(), c.error);
     EXPECT_LE(started->identification.size(), engine::kMaxIdentifications);
     EXPECT_LE(started->options.size(), engine::kMaxOptions);
-    if (std::string_view(mode) == "flood-id") {
+    if (std::string_view(c.mode) == "flood-id") {
       EXPECT_EQ(started->identification.size(), engine::kMaxIdentifications);
       EXPECT_EQ(started->options.size(), engine::kMaxOptions);
       EXPECT_EQ(started->identification.at("key0"), "value 0") << "the first names are kept";

@@ -10,17 +10,21 @@
 
 namespace fake {
 
-// The fields of the fake.start record in `dir`, once it is written; none if it never is.
+// The fields of the fake.start record in `dir`, once it is written; none if it never is. The
+// record is complete once it can be read with its first field, "pid": it appears whole, by a
+// rename, but on Windows the file may not open for reading at that very moment.
 inline std::map<std::string, std::string> ReadStartRecord(const std::filesystem::path& dir) {
   std::map<std::string, std::string> record;
-  const std::filesystem::path file = dir / "fake.start";
-  if (!support::WaitUntil([&] { return std::filesystem::exists(file); })) return record;
-  std::istringstream lines(support::ReadFile(file));
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t equals = line.find('=');
-    if (equals != std::string::npos) record[line.substr(0, equals)] = line.substr(equals + 1);
-  }
+  support::WaitUntil([&] {
+    record.clear();
+    std::istringstream lines(support::ReadFile(dir / "fake.start"));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::size_t equals = line.find('=');
+      if (equals != std::string::npos) record[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return record.contains("pid");
+  });
   return record;
 }
 
