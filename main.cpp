@@ -88,7 +88,7 @@ int Run() {
     auto text = file->ReadAll();
     if (!text) return abort(std::string("read ") + kGameFile + ": " + text.error());
     const auto game = game::ReadGame(std::move(*text));
-    if (!game) return abort(game.error());
+    if (!game) return abort(game.error().text);
 
     const std::string outcome = game->Outcome();
     const game::EndMethod method = game->Method();

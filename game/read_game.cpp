@@ -14,16 +14,11 @@ namespace game {
 
 namespace {
 
-bool IsFenKey(std::string_view key) {
-  // Nothing outside ASCII lower-cases to f, e or n, so an ASCII comparison is exact.
-  return key.size() == 3 && text::AsciiLower(key) == "fen";
-}
-
 // Replays each move token as the scan meets it, so no token outlives its move. Only the moves
 // to a token's target square are generated, once; the status is judged after the last move.
 class Replay final : public MoveSectionVisitor {
  public:
-  explicit Replay(GameRecord& record) : record_(record) {}
+  Replay(GameRecord& record, std::string_view section) : record_(record), section_(section) {}
 
   bool Move(std::string_view token) override {
     // On failure the record is unchanged, so `pos` still names the position of the error.
@@ -31,17 +26,22 @@ class Replay final : public MoveSectionVisitor {
     auto moveNumber = [&pos] { return std::to_string(pos.FullMoveNumber()); };
     std::optional<chess::Move> move = ReadSan(token, pos);
     if (!move) {
+      auto fail = [&](std::string text) {
+        error_ = ReadError{.text = std::move(text),
+                           .tokenOffset = static_cast<std::size_t>(token.data() - section_.data()),
+                           .tokenLength = token.size()};
+        return false;
+      };
       const std::optional<chess::Move> candidate = chess::ParseMoveText(token);
       if (!candidate) {
-        error_ = "chess: pgn decode error chess: failed to decode notation text \"" +
-                 std::string(token) + "\" for position " + pos.Fen() + " on move " + moveNumber();
-        return false;
+        return fail("chess: pgn decode error chess: failed to decode notation text \"" +
+                    std::string(token) + "\" for position " + pos.Fen() + " on move " +
+                    moveNumber());
       }
       move = FindLegalMove(pos, *candidate);
       if (!move) {
-        error_ = "chess: pgn invalid move error chess: invalid move " +
-                 chess::MoveText(*candidate) + " on move " + moveNumber();
-        return false;
+        return fail("chess: pgn invalid move error chess: invalid move " +
+                    chess::MoveText(*candidate) + " on move " + moveNumber());
       }
     }
     AppendLegalMove(record_, *move);
@@ -51,16 +51,17 @@ class Replay final : public MoveSectionVisitor {
   // A comment comes only after a move that was applied, so it joins the latest one.
   void Comment(std::string_view comment) override { record_.AddComment(comment); }
 
-  const std::optional<std::string>& Error() const { return error_; }
+  const std::optional<ReadError>& Error() const { return error_; }
 
  private:
   GameRecord& record_;
-  std::optional<std::string> error_;
+  std::string_view section_;  // what the tokens are views into
+  std::optional<ReadError> error_;
 };
 
 }  // namespace
 
-std::expected<GameRecord, std::string> ReadGame(std::string text) {
+std::expected<GameRecord, ReadError> ReadGame(std::string text) {
   TagPairList tags = FindTagPairs(text);
   const std::string moveSection = PrepareMoveSection(std::move(text));
 
@@ -69,8 +70,9 @@ std::expected<GameRecord, std::string> ReadGame(std::string text) {
     if (!IsFenKey(tag.key)) continue;
     auto pos = chess::Position::FromFen(tag.value);
     if (!pos)
-      return std::unexpected("chess: pgn decode error " + pos.error() + " on tag " +
-                             std::string(tag.key));
+      return std::unexpected(ReadError{
+          .text = "chess: pgn decode error " + pos.error() + " on tag " + std::string(tag.key),
+          .fenTag = true});
     start = *pos;
     break;
   }
@@ -85,7 +87,7 @@ std::expected<GameRecord, std::string> ReadGame(std::string text) {
   // quarter of its length holds the moves and the list seldom moves; room never used is never
   // touched.
   record.Reserve(moveSection.size() / 4);
-  Replay replay(record);
+  Replay replay(record, moveSection);
   const std::string_view result = VisitMoveSection(moveSection, replay);
   if (replay.Error()) return std::unexpected(*replay.Error());
   if (!record.Moves().empty()) EvaluateStatus(record);
@@ -94,6 +96,20 @@ std::expected<GameRecord, std::string> ReadGame(std::string text) {
   // The reader's suppression ends with the reading.
   record.SuppressDraws(false);
   return record;
+}
+
+}  // namespace game
+
+namespace game {
+
+Span LocateReadError(std::string_view original, const ReadError& error) {
+  if (error.fenTag) {
+    const std::optional<std::string_view> value = FenTagValue(original);
+    if (!value) return {original.size(), 0};
+    return {static_cast<std::size_t>(value->data() - original.data()), value->size()};
+  }
+  // A token lies within one line, which the preparation moved but did not change.
+  return {OriginalOffset(original, error.tokenOffset), error.tokenLength};
 }
 
 }  // namespace game

@@ -108,14 +108,13 @@ std::size_t KeySeparator(std::string_view s, const Line& line) {
   return kNone;
 }
 
-}  // namespace
-
 // A line opens at most one pair, at its first "[" behind the last pair: a wrapped pair ends on
 // the next line, and any later "[" on a line whose pair closes on it stands behind the key's
 // separator. So each line is looked at a fixed number of times. Nothing asks for a key of at
-// least one character, so `[ "x"]` is a pair with an empty key.
-TagPairList FindTagPairs(std::string_view s) {
-  TagPairList tags;
+// least one character, so `[ "x"]` is a pair with an empty key. `found(key, value)` returns
+// whether to go on.
+template <class Found>
+void WalkTagPairs(std::string_view s, Found&& found) {
   NextOf nextOpen(s, '[');
   std::size_t from = 0;  // where the last pair ended: pairs do not overlap
   for (Line line = DescribeLine(s, 0);;) {
@@ -123,19 +122,58 @@ TagPairList FindTagPairs(std::string_view s) {
     const Line next = last ? Line{s.size(), s.size(), kNone} : DescribeLine(s, line.end + 1);
     if (const std::size_t open = nextOpen.From(std::max(from, line.start)); open < line.end) {
       if (const std::size_t close = WrappedClose(s, next); close != kNone) {
-        tags.Add(s.substr(open + 1, line.end - open - 1),
-                 s.substr(next.start + 1, close - next.start - 1));
+        if (!found(s.substr(open + 1, line.end - open - 1),
+                   s.substr(next.start + 1, close - next.start - 1)))
+          return;
         from = close + 2;
       } else if (const std::size_t separator = KeySeparator(s, line);
                  separator != kNone && separator > open) {
-        tags.Add(s.substr(open + 1, separator - open - 1),
-                 s.substr(separator + 2, line.lastClose - separator - 2));
+        if (!found(s.substr(open + 1, separator - open - 1),
+                   s.substr(separator + 2, line.lastClose - separator - 2)))
+          return;
         from = line.lastClose + 2;
       }
     }
-    if (last) return tags;
+    if (last) return;
     line = next;
   }
+}
+
+// Calls `kept(line)` for each line that the move section keeps, trimmed, in text order.
+template <class Kept>
+void WalkMoveSectionLines(std::string_view s, Kept&& kept) {
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(s.find('\n', start), s.size());
+    const std::string_view line = text::TrimSpace(s.substr(start, end - start));
+    if (!line.empty() && line[0] != '[') kept(line);
+    if (end == s.size()) return;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+bool IsFenKey(std::string_view key) {
+  // Nothing outside ASCII lower-cases to f, e or n, so an ASCII comparison is exact.
+  return key.size() == 3 && text::AsciiLower(key) == "fen";
+}
+
+TagPairList FindTagPairs(std::string_view s) {
+  TagPairList tags;
+  WalkTagPairs(s, [&tags](std::string_view key, std::string_view value) {
+    tags.Add(key, value);
+    return true;
+  });
+  return tags;
+}
+
+std::optional<std::string_view> FenTagValue(std::string_view s) {
+  std::optional<std::string_view> fen;
+  WalkTagPairs(s, [&fen](std::string_view key, std::string_view value) {
+    if (IsFenKey(key)) fen = value;
+    return !fen;
+  });
+  return fen;
 }
 
 std::string PrepareMoveSection(std::string s) {
@@ -143,20 +181,29 @@ std::string PrepareMoveSection(std::string s) {
   // kept is moved left by what was dropped before it, and the joining line feed takes the
   // place of the one that ended the line before.
   std::size_t out = 0;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = std::min(s.find('\n', start), s.size());
-    const std::string_view line = text::TrimSpace(std::string_view(s).substr(start, end - start));
-    if (!line.empty() && line[0] != '[') {
-      if (out > 0) s[out++] = '\n';
-      const auto at = static_cast<std::size_t>(line.data() - s.data());
-      if (at != out) std::memmove(s.data() + out, line.data(), line.size());
-      out += line.size();
-    }
-    if (end == s.size()) break;
-    start = end + 1;
-  }
+  WalkMoveSectionLines(s, [&s, &out](std::string_view line) {
+    if (out > 0) s[out++] = '\n';
+    const auto at = static_cast<std::size_t>(line.data() - s.data());
+    if (at != out) std::memmove(s.data() + out, line.data(), line.size());
+    out += line.size();
+  });
   s.resize(out);
   return s;
+}
+
+std::size_t OriginalOffset(std::string_view original, std::size_t prepared) {
+  std::size_t at = original.size();
+  std::size_t lineStart = 0;  // where the current kept line starts in the prepared text
+  bool found = false;
+  WalkMoveSectionLines(original, [&](std::string_view line) {
+    const std::size_t lineEnd = lineStart + line.size();
+    if (!found && prepared <= lineEnd) {  // a joining line feed stands for the end of its line
+      at = static_cast<std::size_t>(line.data() - original.data()) + (prepared - lineStart);
+      found = true;
+    }
+    lineStart = lineEnd + 1;
+  });
+  return at;
 }
 
 // Runs of digits and of word characters are measured once, from where they are first met: any

@@ -2,6 +2,8 @@
 // It knows nothing of chess rules; the replay reads the tokens it yields.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +15,19 @@ namespace game {
 // longest; <sep> is one of space, tab, LF, FF, CR; neither key nor value holds a line feed.
 TagPairList FindTagPairs(std::string_view text);
 
+// Whether a tag pair's key names the start position: "fen" in any case.
+bool IsFenKey(std::string_view key);
+
+// The value of the first tag pair of `text` that IsFenKey, as a view into `text`.
+std::optional<std::string_view> FenTagValue(std::string_view text);
+
 // The move section of a game file: its lines trimmed of white space, those now empty or starting
 // with "[" dropped, the rest joined by line feeds. Works in the storage of `text`.
 std::string PrepareMoveSection(std::string text);
+
+// The offset in `original` of the byte at `prepared` in PrepareMoveSection(original); a joining
+// line feed stands for the end of the line it follows.
+std::size_t OriginalOffset(std::string_view original, std::size_t prepared);
 
 // Receives what a scan of a move section finds, in text order, as views into that text.
 class MoveSectionVisitor {

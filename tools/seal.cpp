@@ -34,7 +34,7 @@ int Seal(int argc, char** argv) {
   auto text = file->ReadAll();
   if (!text) return Fail("read " + path + ": " + text.error());
   auto game = game::ReadGame(std::move(*text));
-  if (!game) return Fail(game.error());
+  if (!game) return Fail(game.error().text);
   if (game->Method() != game::EndMethod::Checkmate)
     return Fail(path + " does not end in checkmate (" + game::EndMethodName(game->Method()) + ")");
 

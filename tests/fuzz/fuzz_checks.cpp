@@ -30,6 +30,7 @@
 #include "tests/fuzz/reference_scan.h"
 #include "tests/fuzz/reply_script.h"
 #include "tests/game/move_section_scan.h"
+#include "text/location.h"
 #include "text/text.h"
 
 namespace fuzz {
@@ -217,7 +218,7 @@ bool SameTags(const game::TagPairList& a, const Tags& b) {
 
 // The scanner's pieces against the literal model, and the record against what they yield.
 Result CheckAgainstReferenceScan(std::string_view bytes,
-                                 const std::expected<game::GameRecord, std::string>& record) {
+                                 const std::expected<game::GameRecord, game::ReadError>& record) {
   const game::TagPairList tags = game::FindTagPairs(bytes);
   if (!SameTags(tags, ReferenceTagPairs(bytes)))
     return std::unexpected("tag pairs differ from the model");
@@ -239,7 +240,7 @@ Result CheckAgainstReferenceScan(std::string_view bytes,
   const auto modelMoves = ReferenceReadMoves(bytes);
   if (!modelMoves) {
     if (record) return std::unexpected("read, while the model fails with: " + modelMoves.error());
-    if (record.error() != modelMoves.error())
+    if (record.error().text != modelMoves.error())
       return std::unexpected("error text, model: " + modelMoves.error());
     return {};
   }
@@ -435,12 +436,62 @@ Result CompareTables(const ReferenceTables& got, const ReferenceTables& want) {
   return {};
 }
 
+// The text between `after` and `close` in `text`, after `after`; none when it is not there.
+std::optional<std::string_view> Between(std::string_view text, std::string_view after,
+                                        char close) {
+  const std::size_t start = text.find(after);
+  if (start == std::string_view::npos) return std::nullopt;
+  const std::string_view rest = text.substr(start + after.size());
+  const std::size_t end = rest.find(close);
+  if (end == std::string_view::npos) return std::nullopt;
+  return rest.substr(0, end);
+}
+
+// The location of a reading error points, in the original bytes, at what the error names: the
+// token of a move that cannot be decoded, a token that names the invalid move, or the value of
+// the first FEN tag, on one line of the file.
+Result CheckErrorLocation(std::string_view bytes, const game::ReadError& error) {
+  const game::Span span = game::LocateReadError(bytes, error);
+  if (span.offset > bytes.size() || span.length > bytes.size() - span.offset)
+    return std::unexpected("error location beyond the file: " + error.text);
+  const std::string_view at = bytes.substr(span.offset, span.length);
+  if (at.find('\n') != std::string_view::npos)
+    return std::unexpected("error location spans lines: " + error.text);
+  const text::Location location = text::LocationOf(bytes, span.offset);
+  if (location.lineText.data() + location.lineText.size() < at.data() + at.size())
+    return std::unexpected("error location beyond its line: " + error.text);
+  if (error.fenTag) {
+    if (bytes.size() > kMaxReferenceScan) return {};
+    for (const ReferenceTagPair& pair : ReferenceTagPairs(bytes)) {
+      if (pair.key.size() != 3 || text::AsciiLower(pair.key) != "fen") continue;
+      if (at != pair.value || span.offset == 0 || bytes[span.offset - 1] != '"')
+        return std::unexpected("FEN error location, not at the tag's value: " + error.text);
+      return {};
+    }
+    return std::unexpected("FEN error without a FEN tag: " + error.text);
+  }
+  if (auto token = Between(error.text, "notation text \"", '"')) {
+    // The token itself holds no quote: the scanner's moves are made of word characters.
+    if (at != *token) return std::unexpected("token at the location: " + Escaped(at));
+    return {};
+  }
+  if (auto move = Between(error.text, "chess: invalid move ", ' ')) {
+    const std::optional<chess::Move> named = chess::ParseMoveText(at);
+    if (!named || chess::MoveText(*named) != *move)
+      return std::unexpected("token at the location: " + Escaped(at));
+    return {};
+  }
+  return std::unexpected("unexpected error text: " + error.text);
+}
+
 }  // namespace
 
 Result CheckGameFile(std::string_view bytes) {
   auto record = game::ReadGame(std::string(bytes));
-  if (!record && !record.error().starts_with("chess: pgn "))
-    return std::unexpected("unexpected error text: " + record.error());
+  if (!record && !record.error().text.starts_with("chess: pgn "))
+    return std::unexpected("unexpected error text: " + record.error().text);
+  if (!record)
+    if (auto checked = CheckErrorLocation(bytes, record.error()); !checked) return checked;
   if (record)
     if (auto checked = CheckRecord(*record); !checked) return checked;
   if (bytes.size() <= kMaxReferenceScan) return CheckAgainstReferenceScan(bytes, record);

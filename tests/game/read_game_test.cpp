@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ std::string WithFen(const std::string& fen, const std::string& moves) {
 
 GameRecord Read(const std::string& text) {
   auto record = ReadGame(text);
-  EXPECT_TRUE(record) << text << "\n" << record.error();
+  EXPECT_TRUE(record) << text << "\n" << record.error().text;
   return record ? *std::move(record) : GameRecord();
 }
 
@@ -151,7 +152,35 @@ TEST(ReadGameTest, ReportsTheFirstFailureExactly) {
   for (const Case& c : cases) {
     auto record = ReadGame(c.text);
     ASSERT_FALSE(record) << c.text;
-    EXPECT_EQ(record.error(), c.error) << c.text;
+    EXPECT_EQ(record.error().text, c.error) << c.text;
+  }
+}
+
+// The error names bytes of the file as it was given, whatever the preparation moved or trimmed
+// before the scan: a move token, or the first FEN tag's value.
+TEST(ReadGameTest, LocatesTheFailureInTheOriginalText) {
+  struct Case {
+    std::string text;
+    std::string_view at;  // the bytes located
+    std::size_t offset;
+  } cases[] = {
+      {"1. e4 e5 2. Ke3", "Ke3", 12},
+      // Trimmed white space, a byte-order mark, tag lines and empty lines before the line.
+      {"\xEF\xBB\xBF[Event \"x\"]\r\n\r\n \t1. e4 e5\r\n\xE2\x80\x83 2. Ke3\r\n", "Ke3", 37},
+      // A tag pair that shares its line with moves: that line is dropped whole.
+      {"[Site \"y\"] 1. d4\n1. e4 e5 2. e2e4", "e2e4", 29},
+      {"1. e4 {\xC3\xA9t\xC3\xA9} e5 2. Qh7", "Qh7", 20},
+      {"[Event \"a\"]\n[FEN \"8/8/8/8/8/8/8/x7 w - - 0 1\"]\n[fen \"x\"]\n1. e4",
+       "8/8/8/8/8/8/8/x7 w - - 0 1", 18},
+      // A pair whose value starts on the next line.
+      {"[FEN\n\"k7 w\"]\n1. e4", "k7 w", 6},
+  };
+  for (const Case& c : cases) {
+    auto record = ReadGame(c.text);
+    ASSERT_FALSE(record) << c.text;
+    const game::Span span = game::LocateReadError(c.text, record.error());
+    EXPECT_EQ(span.offset, c.offset) << c.text;
+    EXPECT_EQ(std::string_view(c.text).substr(span.offset, span.length), c.at) << c.text;
   }
 }
 
@@ -218,7 +247,7 @@ TEST(ReadGameTest, StatusComesFromThePositions) {
   }
   auto more = ReadGame(WithFen("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", "1... a8b8"));
   ASSERT_FALSE(more);
-  EXPECT_EQ(more.error(), "chess: pgn invalid move error chess: invalid move a8b8 on move 1");
+  EXPECT_EQ(more.error().text, "chess: pgn invalid move error chess: invalid move a8b8 on move 1");
 }
 
 TEST(ReadGameTest, LineEndsAndByteOrderMark) {

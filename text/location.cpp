@@ -1,0 +1,49 @@
+#include "text/location.h"
+
+#include <algorithm>
+
+#include "text/utf8.h"
+
+namespace text {
+
+namespace {
+
+// The bytes of the character that starts the non-empty `s`: a well-formed sequence, or one byte.
+std::size_t CharacterLength(std::string_view s) {
+  const auto character = DecodeUtf8(s);
+  return character ? character->length : 1;
+}
+
+}  // namespace
+
+Location LocationOf(std::string_view text, std::size_t offset) {
+  offset = std::min(offset, text.size());
+  const std::string_view before = text.substr(0, offset);
+  const std::size_t lastFeed = before.rfind('\n');
+  const std::size_t lineStart = lastFeed == std::string_view::npos ? 0 : lastFeed + 1;
+  const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+
+  std::size_t lineEnd = std::min(text.find('\n', offset), text.size());
+  std::string_view lineText = text.substr(lineStart, lineEnd - lineStart);
+  if (lineText.ends_with('\r')) lineText.remove_suffix(1);
+
+  // A character that holds `offset` is counted once, as where it starts.
+  std::size_t column = 1;
+  for (std::size_t i = lineStart; i < offset; ++column) i += CharacterLength(text.substr(i));
+  return {line, column, lineText};
+}
+
+std::string CaretLine(std::string_view line, std::size_t column) {
+  std::string caret;
+  std::size_t i = 0;
+  for (std::size_t c = 1; c < column && i < line.size(); ++c) {
+    caret += line[i] == '\t' ? '\t' : ' ';
+    i += CharacterLength(line.substr(i));
+  }
+  // Past the end of the line (an empty value at its end, say) the caret follows the last one.
+  for (std::size_t c = 1 + caret.size(); c < column; ++c) caret += ' ';
+  caret += '^';
+  return caret;
+}
+
+}  // namespace text

@@ -1,0 +1,26 @@
+// Where a byte of a text stands, as editors count it: a line and a column.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace text {
+
+struct Location {
+  std::size_t line;    // 1-based; lines end at line feeds
+  std::size_t column;  // 1-based, in characters of the line
+  // The whole line, without its line feed and a carriage return before that.
+  std::string_view lineText;
+};
+
+// The location of byte `offset` (at most text.size()) of `text`. A column counts one character
+// per well-formed UTF-8 sequence, and one per byte that starts none (a tab or a byte-order mark
+// is one character too).
+Location LocationOf(std::string_view text, std::size_t offset);
+
+// A line that marks `column` of `line` with a caret: the characters before it blanked out, a tab
+// kept as a tab and anything else made a space, so that the caret stands under that column.
+std::string CaretLine(std::string_view line, std::size_t column);
+
+}  // namespace text
