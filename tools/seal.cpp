@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "reveal/key.h"
 #include "reveal/seal.h"
+#include "tools/read_error.h"
 
 namespace {
 
@@ -33,8 +34,13 @@ int Seal(int argc, char** argv) {
   if (!file) return Fail("open " + path + ": " + file.error());
   auto text = file->ReadAll();
   if (!text) return Fail("read " + path + ": " + text.error());
+  // The reader prepares the text in place; the copy shows where a failure lies.
+  const std::string original = *text;
   auto game = game::ReadGame(std::move(*text));
-  if (!game) return Fail(game.error().text);
+  if (!game) {
+    platform::WriteErr(tools::DescribeReadError(path, original, game.error()));
+    return 2;
+  }
   if (game->Method() != game::EndMethod::Checkmate)
     return Fail(path + " does not end in checkmate (" + game::EndMethodName(game->Method()) + ")");
 

@@ -47,7 +47,7 @@ TEST_F(SealTest, SealedMessageShowsOnAConsole) {
 // legacy code page reaches the tool as itself, and is refused.
 TEST_F(SealTest, RefusesWhatCannotBeSealed) {
   WriteFile(dir_ / "open.pgn", "1. e4 e5 *");
-  WriteFile(dir_ / "bad.pgn", "1. e2e5");
+  WriteFile(dir_ / "bad.pgn", "[Event \"x\"]\r\n1. e2e5\r\n");
   fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/sealed.pgn", dir_ / "mate.pgn");
   struct Case {
     std::vector<std::string> args;
@@ -58,8 +58,11 @@ TEST_F(SealTest, RefusesWhatCannotBeSealed) {
       {{"missing.pgn", "x"},
        "matelock-seal: open missing.pgn: " + std::string(texts::kFileNotFound) + "\n"},
       {{"open.pgn", "x"}, "matelock-seal: open.pgn does not end in checkmate (NoMethod)\n"},
+      // Where the game fails, as compilers show it.
       {{"bad.pgn", "x"},
-       "matelock-seal: chess: pgn invalid move error chess: invalid move e2e5 on move 1\n"},
+       "bad.pgn:2:4: chess: pgn invalid move error chess: invalid move e2e5 on move 1\n"
+       "1. e2e5\n"
+       "   ^\n"},
       {{"mate.pgn", "\u0100"},
        "matelock-seal: seal: character U+0100 at byte 0 of the message is above U+00FF\n"},
   };
