@@ -57,6 +57,14 @@ constexpr char PieceLetter(Piece p) {
 // The upper-case letter of a piece type, as SAN writes it: P N B R Q K. Precondition: not None.
 constexpr char PieceLetter(PieceType t) { return PieceLetter(MakePiece(Color::White, t)); }
 
+// The piece's chess figurine, as Unicode code point: U+2654..U+2659 for White's king, queen,
+// rook, bishop, knight and pawn, U+265A..U+265F for Black's. Precondition: not None.
+constexpr char32_t PieceFigurine(Piece p) {
+  // Unicode orders each colour's figurines from the king down; Piece orders types from the pawn.
+  const int fromKing = Index(PieceType::King) - Index(TypeOf(p));
+  return static_cast<char32_t>(0x2654 + 6 * Index(ColorOf(p)) + fromKing);
+}
+
 // The piece a FEN letter stands for, or Piece::None for any other character.
 constexpr Piece PieceOfLetter(char c) {
   return detail::kLetterTables.piece[static_cast<unsigned char>(c)];

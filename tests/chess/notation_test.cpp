@@ -51,6 +51,22 @@ TEST(NotationTest, PieceLettersReadBack) {
   EXPECT_EQ(chess::PieceOfLetter(static_cast<char>(0xD0)), chess::Piece::None);
 }
 
+TEST(NotationTest, PieceFigurinesFollowUnicode) {
+  struct Case {
+    chess::Piece piece;
+    char32_t figurine;
+  } cases[] = {
+      {chess::Piece::WhiteKing, U'\u2654'},   {chess::Piece::WhiteQueen, U'\u2655'},
+      {chess::Piece::WhiteRook, U'\u2656'},   {chess::Piece::WhiteBishop, U'\u2657'},
+      {chess::Piece::WhiteKnight, U'\u2658'}, {chess::Piece::WhitePawn, U'\u2659'},
+      {chess::Piece::BlackKing, U'\u265A'},   {chess::Piece::BlackQueen, U'\u265B'},
+      {chess::Piece::BlackRook, U'\u265C'},   {chess::Piece::BlackBishop, U'\u265D'},
+      {chess::Piece::BlackKnight, U'\u265E'}, {chess::Piece::BlackPawn, U'\u265F'},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(chess::PieceFigurine(c.piece), c.figurine) << chess::PieceLetter(c.piece);
+}
+
 TEST(NotationTest, MoveTextRoundTrips) {
   struct Case {
     Move move;
