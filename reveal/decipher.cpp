@@ -22,12 +22,19 @@ std::expected<std::string, std::string> Decipher(std::string_view flagHex, std::
 }
 
 std::string XorWithFlag(std::string_view flagHex, std::string_view key) {
-  auto output = Decipher(flagHex, key);
-  if (output) return std::move(*output);
-  platform::WriteOut("Error decoding hexadecimal: " + output.error() + "\n");
-  return std::string();
+  XorReport report = XorWithFlagReport(flagHex, key);
+  if (!report.printed.empty()) platform::WriteOut(report.printed);
+  return std::move(report.result);
 }
 
 std::string XOR(std::string_view key) { return XorWithFlag(flag, key); }
+
+XorReport XorWithFlagReport(std::string_view flagHex, std::string_view key) {
+  auto output = Decipher(flagHex, key);
+  if (output) return {.result = std::move(*output), .printed = {}};
+  return {.result = {}, .printed = "Error decoding hexadecimal: " + output.error() + "\n"};
+}
+
+XorReport XorReportOf(std::string_view key) { return XorWithFlagReport(flag, key); }
 
 }  // namespace reveal

@@ -21,4 +21,14 @@ std::string XorWithFlag(std::string_view flagHex, std::string_view key);
 // XorWithFlag over `flag`, the enciphered message built into the program.
 std::string XOR(std::string_view key);
 
+// What XorWithFlag returns and what it writes, for a caller that writes all its output at once.
+struct XorReport {
+  std::string result;   // the deciphered text; empty on a decode fault
+  std::string printed;  // the error line on a decode fault, line end included; else empty
+};
+XorReport XorWithFlagReport(std::string_view flagHex, std::string_view key);
+
+// XorWithFlagReport over `flag`: XOR's result and what it writes.
+XorReport XorReportOf(std::string_view key);
+
 }  // namespace reveal

@@ -5,8 +5,9 @@
 
 namespace reveal {
 
-// The message as hexadecimal text; read by XOR alone. Its value comes with the build (the CMake
-// setting MATELOCK_FLAG), in a library of its own so that a program can be linked with another.
+// The message as hexadecimal text; read by XOR and XorReportOf alone. Its value comes with the
+// build (the CMake setting MATELOCK_FLAG), in a library of its own so that a program can be
+// linked with another.
 extern const std::string_view flag;
 
 }  // namespace reveal

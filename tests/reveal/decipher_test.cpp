@@ -52,6 +52,7 @@ TEST(DecipherTest, ReportsTheFirstDecodingFault) {
     EXPECT_EQ(reveal::Decipher(c.flagHex, c.key), c.want) << c.name;
 }
 
+// The report holds the same result and line, and writes nothing itself.
 TEST(XorWithFlagTest, PrintsOneErrorLineOnlyOnAFault) {
   struct Case {
     std::string_view flagHex;
@@ -69,6 +70,12 @@ TEST(XorWithFlagTest, PrintsOneErrorLineOnlyOnAFault) {
     std::string result = reveal::XorWithFlag(c.flagHex, "ab");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.flagHex;
     EXPECT_EQ(result, c.result) << c.flagHex;
+
+    testing::internal::CaptureStdout();
+    const reveal::XorReport report = reveal::XorWithFlagReport(c.flagHex, "ab");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.flagHex;
+    EXPECT_EQ(report.result, c.result) << c.flagHex;
+    EXPECT_EQ(report.printed, c.printed) << c.flagHex;
   }
 }
 

@@ -50,6 +50,7 @@ TEST(DemoGameTest, MateRevealsTheOperaMessage) {
   if (reveal::flag != known::kDefaultFlag) GTEST_SKIP() << "built with another MATELOCK_FLAG";
   testing::internal::CaptureStdout();
   EXPECT_EQ(reveal::XOR(key), known::kDemoMessage);
+  EXPECT_EQ(reveal::XorReportOf(key).result, known::kDemoMessage);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
