@@ -1,28 +1,40 @@
 // matelock-perft DEPTH [FEN] [divide]: counts the leaf nodes of the legal move tree.
 // With "divide", prints the count below each legal move first, for hunting move generator bugs.
+// It answers --help and --version as the other companion programs do.
 #include <cstdio>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chess/movegen.h"
 #include "chess/notation.h"
 #include "text/text.h"
+#include "tools/command_line.h"
 
 namespace {
 
+constexpr std::string_view kUsage =
+    "usage: matelock-perft DEPTH [FEN] [divide]\n"
+    "Counts the leaf nodes of the legal move tree DEPTH plies (0 to 20) deep from FEN, by\n"
+    "default the start position, and prints the count as its last line; with \"divide\", the\n"
+    "count below each legal move first.\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
 int Perft(int argc, char** argv) {
-  if (argc < 2 || argc > 4) {
-    std::fprintf(stderr, "usage: matelock-perft DEPTH [FEN] [divide]\n");
-    return 2;
-  }
-  auto depth = text::ParseInt(argv[1]);
+  const tools::CommandLine line = tools::ReadCommandLine(argc, argv, "matelock-perft", kUsage);
+  if (line.exitStatus) return *line.exitStatus;
+  const std::vector<std::string>& args = line.operands;
+  if (args.empty() || args.size() > 3) return tools::UsageError(kUsage);
+  auto depth = text::ParseInt(args[0]);
   if (!depth || *depth < 0 || *depth > 20) {
     std::fprintf(stderr, "matelock-perft: DEPTH must be a whole number from 0 to 20\n");
     return 2;
   }
-  bool divide = argc >= 3 && std::string_view(argv[argc - 1]) == "divide";
-  std::string fen(argc >= 3 && !(argc == 3 && divide) ? argv[2] : chess::Position::kStartFen);
+  bool divide = args.size() >= 2 && args.back() == "divide";
+  std::string fen(args.size() >= 2 && !(args.size() == 2 && divide) ? args[1]
+                                                                    : chess::Position::kStartFen);
   auto pos = chess::Position::FromFen(fen);
   if (!pos) {
     std::fprintf(stderr, "matelock-perft: %s\n", pos.error().c_str());

@@ -5,18 +5,27 @@
 // with -DMATELOCK_FLAG=<the printed flag> and ship it with the game.
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "game/read_game.h"
-#include "platform/arguments.h"
 #include "platform/console.h"
 #include "platform/file.h"
 #include "reveal/key.h"
 #include "reveal/seal.h"
+#include "tools/command_line.h"
 #include "tools/read_error.h"
 
 namespace {
+
+constexpr std::string_view kUsage =
+    "usage: matelock-seal GAME.pgn MESSAGE\n"
+    "Prints the flag that makes matelock reveal MESSAGE for GAME.pgn, a game that ends in\n"
+    "checkmate; MESSAGE is UTF-8 text with characters up to U+00FF. Build matelock with\n"
+    "-DMATELOCK_FLAG=<the flag> and ship it with the game.\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
 
 int Fail(const std::string& error) {
   platform::WriteErr("matelock-seal: " + error + "\n");
@@ -24,11 +33,10 @@ int Fail(const std::string& error) {
 }
 
 int Seal(int argc, char** argv) {
-  const std::vector<std::string> arguments = platform::Arguments(argc, argv);
-  if (arguments.size() != 2) {
-    platform::WriteErr("usage: matelock-seal GAME.pgn MESSAGE\n");
-    return 2;
-  }
+  const tools::CommandLine line = tools::ReadCommandLine(argc, argv, "matelock-seal", kUsage);
+  if (line.exitStatus) return *line.exitStatus;
+  const std::vector<std::string>& arguments = line.operands;
+  if (arguments.size() != 2) return tools::UsageError(kUsage);
   const std::string& path = arguments[0];
   auto file = platform::ReadOnlyFile::Open(path);
   if (!file) return Fail("open " + path + ": " + file.error());

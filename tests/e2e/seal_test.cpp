@@ -44,17 +44,34 @@ TEST_F(SealTest, SealedMessageShowsOnAConsole) {
 }
 
 // The message comes from the command line as text, whatever the code page: a letter beyond every
-// legacy code page reaches the tool as itself, and is refused.
+// legacy code page reaches the tool as itself, and is refused. Asked for help or its version, the
+// tool says so on standard output and ends well.
 TEST_F(SealTest, RefusesWhatCannotBeSealed) {
   WriteFile(dir_ / "open.pgn", "1. e4 e5 *");
   WriteFile(dir_ / "bad.pgn", "[Event \"x\"]\r\n1. e2e5\r\n");
   fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/sealed.pgn", dir_ / "mate.pgn");
+  const std::string usage =
+      "usage: matelock-seal GAME.pgn MESSAGE\n"
+      "Prints the flag that makes matelock reveal MESSAGE for GAME.pgn, a game that ends in\n"
+      "checkmate; MESSAGE is UTF-8 text with characters up to U+00FF. Build matelock with\n"
+      "-DMATELOCK_FLAG=<the flag> and ship it with the game.\n"
+      "  --help     show this text\n"
+      "  --version  show the version\n";
   struct Case {
     std::vector<std::string> args;
     std::string err;
+    std::string out = "";
+    int status = 2;
   } cases[] = {
-      {{}, "usage: matelock-seal GAME.pgn MESSAGE\n"},
-      {{"mate.pgn"}, "usage: matelock-seal GAME.pgn MESSAGE\n"},
+      {{}, usage},
+      {{"mate.pgn"}, usage},
+      {{"mate.pgn", "x", "y"}, usage},
+      {{"--bogus", "mate.pgn", "x"}, usage},
+      {{"mate.pgn", "-x"}, usage},
+      {{"--help"}, "", usage, 0},
+      {{"mate.pgn", "x", "--version"}, "", "matelock-seal " MATELOCK_VERSION "\n", 0},
+      // After "--", a message may start with a dash; the game's key starts "6a".
+      {{"--", "mate.pgn", "-x"}, "", "1b19\n", 0},
       {{"missing.pgn", "x"},
        "matelock-seal: open missing.pgn: " + std::string(texts::kFileNotFound) + "\n"},
       {{"open.pgn", "x"}, "matelock-seal: open.pgn does not end in checkmate (NoMethod)\n"},
@@ -69,9 +86,9 @@ TEST_F(SealTest, RefusesWhatCannotBeSealed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     RunResult r = Seal(c.args);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, c.status);
   }
 }
 
