@@ -1,7 +1,233 @@
-// matelock-check [FILE]: the verdict on a game file explained, without an engine.
-#include "platform/console.h"
+// matelock-check [--unicode] [FILE]: the verdict on a game file explained, without an engine.
+//
+// For players: FILE (0001.pgn by default) is read with matelock's own reader and rules. The
+// final position, the outcome and end method as matelock prints them, and the reason in words
+// go to standard output; on checkmate also matelock's last three lines. Exit status 0 for a
+// checkmate, 1 for any other game, 2 for an error, which alone goes to standard error.
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-int main() {
-  platform::WriteErr("matelock-check: not built yet\n");
-  return 2;
+#include "chess/movegen.h"
+#include "chess/notation.h"
+#include "chess/position.h"
+#include "game/read_game.h"
+#include "platform/console.h"
+#include "platform/file.h"
+#include "reveal/decipher.h"
+#include "reveal/key.h"
+#include "text/utf8.h"
+#include "tools/command_line.h"
+#include "tools/read_error.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: matelock-check [--unicode] [FILE]\n"
+    "Tells how the game in FILE (default 0001.pgn) ends, read as matelock reads it.\n"
+    "Exit status 0: checkmate; 1: any other ending, or none; 2: an error.\n"
+    "--unicode  shows the pieces as chess figurines.\n";
+constexpr const char* kDefaultFile = "0001.pgn";
+
+using chess::Color;
+using chess::Position;
+using chess::Square;
+
+// Lower case inside a sentence ("the white rook"), capitalised as its subject ("White has").
+std::string_view ColorWord(Color c) { return c == Color::White ? "white" : "black"; }
+std::string_view SideName(Color c) { return c == Color::White ? "White" : "Black"; }
+
+std::string_view PieceName(chess::PieceType t) {
+  static constexpr std::string_view kNames[] = {"pawn", "knight", "bishop",
+                                                "rook", "queen",  "king"};
+  return kNames[chess::Index(t)];
+}
+
+// The board as a player reads it: rank 8 at the top, each square one character.
+std::string Board(const Position& pos, bool figurines) {
+  std::string board;
+  for (int rank = 7; rank >= 0; --rank) {
+    board += chess::RankDigit(chess::RankAt(rank));
+    for (int file = 0; file < 8; ++file) {
+      const chess::Piece piece =
+          pos.PieceOn(chess::MakeSquare(chess::FileAt(file), chess::RankAt(rank)));
+      board += ' ';
+      if (piece == chess::Piece::None) {
+        board += '.';
+      } else if (figurines) {
+        text::AppendUtf8(board, chess::PieceFigurine(piece));
+      } else {
+        board += chess::PieceLetter(piece);
+      }
+    }
+    board += '\n';
+  }
+  board += "  a b c d e f g h\n";
+  return board;
+}
+
+// "the white rook on d8, the white bishop on g5 and ...": the pieces on `squares` in the order
+// the board shows them, rank 8 first and a to h on each rank.
+std::string PiecesOn(const Position& pos, chess::Bitboard squares) {
+  std::vector<Square> inOrder;
+  for (int rank = 7; rank >= 0; --rank)
+    for (int file = 0; file < 8; ++file) {
+      const Square s = chess::MakeSquare(chess::FileAt(file), chess::RankAt(rank));
+      if (squares & chess::SquareBB(s)) inOrder.push_back(s);
+    }
+  std::string list;
+  for (std::size_t i = 0; i < inOrder.size(); ++i) {
+    if (i > 0) list += i + 1 == inOrder.size() ? " and " : ", ";
+    const chess::Piece piece = pos.PieceOn(inOrder[i]);
+    list += "the ";
+    list += ColorWord(chess::ColorOf(piece));
+    list += ' ';
+    list += PieceName(chess::TypeOf(piece));
+    list += " on ";
+    list += chess::SquareName(inOrder[i]);
+  }
+  return list;
+}
+
+// The kings of the side to move that stand in check: a position from a FEN tag may hold several.
+chess::Bitboard KingsInCheck(const Position& pos) {
+  const Color side = pos.SideToMove();
+  chess::Bitboard attacked = 0;
+  for (chess::Bitboard kings = pos.Pieces(side, chess::PieceType::King); kings != 0;) {
+    const Square king = chess::PopLsb(kings);
+    if (pos.AttackersTo(king, ~side, pos.Pieces()) != 0) attacked |= chess::SquareBB(king);
+  }
+  return attacked;
+}
+
+// Why the game ended as `method` says, or why it has not ended, in the words of the Laws.
+std::string Reason(const Position& pos, game::EndMethod method) {
+  const std::string_view side = SideName(pos.SideToMove());
+  std::string reason;
+  switch (method) {
+    case game::EndMethod::Checkmate: {
+      const chess::Bitboard kings = KingsInCheck(pos);
+      reason = "checkmate: ";
+      reason += PiecesOn(pos, kings);
+      reason += chess::MoreThanOne(kings) ? " are in check from " : " is in check from ";
+      reason += PiecesOn(pos, pos.Checkers());
+      reason += " and ";
+      reason += side;
+      reason += " has no legal move";
+      return reason;
+    }
+    case game::EndMethod::Stalemate:
+      reason = "stalemate: ";
+      reason += side;
+      reason += " is not in check and has no legal move";
+      return reason;
+    case game::EndMethod::FivefoldRepetition:
+      return "fivefold repetition: the same position has occurred five times";
+    case game::EndMethod::SeventyFiveMoveRule:
+      return "75-move rule: 75 moves by each side without a capture or a pawn move";
+    case game::EndMethod::InsufficientMaterial:
+      return "insufficient material: neither side can checkmate";
+    case game::EndMethod::NoMethod: {
+      chess::MoveList legal;
+      chess::GenerateLegalMoves(pos, legal);
+      reason = "no end: ";
+      reason += side;
+      reason += pos.InCheck() ? " is to move, in check, and has " : " is to move and has ";
+      reason += std::to_string(legal.size());
+      reason += legal.size() == 1 ? " legal move" : " legal moves";
+      return reason;
+    }
+    default:
+      return game::EndMethodName(method);
+  }
+}
+
+// Whether `text` holds a control character (C0 but tab and line feed, DEL, C1): a message
+// deciphered with a key it was not sealed with is bytes at random, and shows them.
+bool HoldsControlCharacter(std::string_view text) {
+  while (!text.empty()) {
+    const auto character = text::DecodeUtf8(text);
+    if (!character) {
+      text.remove_prefix(1);
+      continue;
+    }
+    const char32_t c = character->codePoint;
+    if ((c < 0x20 && c != '\t' && c != '\n') || (c >= 0x7F && c <= 0x9F)) return true;
+    text.remove_prefix(character->length);
+  }
+  return false;
+}
+
+// Appends "<label><value>" and a line end. Built in steps: GCC 12 warns falsely about a literal
+// joined to a temporary string in a Release build.
+void AddLine(std::string& out, std::string_view label, std::string_view value) {
+  out.append(label).append(value).append("\n");
+}
+
+// Everything is said in one write at the end, so that an error leaves standard output empty.
+int Check(int argc, char** argv) {
+  const tools::CommandLine line =
+      tools::ReadCommandLine(argc, argv, "matelock-check", kUsage, {"--unicode"});
+  if (line.exitStatus) return *line.exitStatus;
+  if (line.operands.size() > 1) return tools::UsageError(kUsage);
+  const bool figurines = !line.flags.empty();
+  const std::string path = line.operands.empty() ? kDefaultFile : line.operands.front();
+
+  // matelock's texts for a file it cannot open or read, with this file's name.
+  auto fail = [&path](std::string_view what, std::string_view error) {
+    std::string shown(what);
+    AddLine(shown.append(" ").append(path), ": ", error);
+    platform::WriteErr(shown);
+    return 2;
+  };
+  auto file = platform::ReadOnlyFile::Open(path);
+  if (!file) return fail("open", file.error());
+  auto text = file->ReadAll();
+  if (!text) return fail("read", text.error());
+  // The reader prepares the text in place; the copy shows where a failure lies.
+  const std::string original = *text;
+  const auto game = game::ReadGame(std::move(*text));
+  if (!game) {
+    platform::WriteErr(tools::DescribeReadError(path, original, game.error()));
+    return 2;
+  }
+
+  const Position& position = game->CurrentPosition();
+  const game::EndMethod method = game->Method();
+  std::string out = Board(position, figurines);
+  AddLine(out, "FEN: ", position.Fen());
+  AddLine(out, "Half-moves: ", std::to_string(game->Moves().size()));
+  AddLine(out, "Outcome: ", game->Outcome());
+  AddLine(out, "Method: ", game::EndMethodName(method));
+  AddLine(out, "Reason: ", Reason(position, method));
+  if (method != game::EndMethod::Checkmate) {
+    platform::WriteOut(out);
+    return 1;
+  }
+  // matelock's own lines, its decoding error included should the built-in message have one.
+  const std::string lastFourMoves = reveal::LastFourMoves(game->Moves());
+  const std::string key = reveal::GetMD5Hash(lastFourMoves);
+  const reveal::XorReport revealed = reveal::XorReportOf(key);
+  AddLine(out, "\nLast 4 Moves: ", lastFourMoves);
+  AddLine(out, "Moves Hash: ", key);
+  out += revealed.printed;
+  AddLine(out, "Result: ", revealed.result);
+  if (HoldsControlCharacter(revealed.result))
+    out += "Warning: this game's key is not the one the message was sealed with\n";
+  platform::WriteOut(out);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::IgnoreBrokenPipe();
+  try {
+    return Check(argc, argv);
+  } catch (const std::bad_alloc&) {
+    platform::WriteErr("matelock-check: out of memory\n");
+    return 2;
+  }
 }
