@@ -1,0 +1,70 @@
+# Installs the build into a scratch prefix with `cmake --install`, as a user would, and runs what
+# landed there. CTest runs it as
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DBINDIR=... -DDOCDIR=... -DVERSION=...
+#         -DFILES=a|b|... [-DSUFFIX=.exe] [-DEMULATOR=wine|...] -P install_test.cmake
+# FILES lists every file the prefix must hold, relative to it; lists are separated by "|", which
+# survives the trip through the test's command line. No check stops the others, so one run shows
+# every fault, and the scratch folder goes whatever happens.
+cmake_minimum_required(VERSION 3.25)
+
+string(REPLACE "|" ";" FILES "${FILES}")
+# "./matelock.exe" where the programs sit at the top, as in the Windows zip.
+list(TRANSFORM FILES REPLACE "^\\./" "")
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+set(temp "$ENV{TMPDIR}")
+if(temp STREQUAL "")
+  set(temp /tmp)
+endif()
+string(RANDOM LENGTH 12 tag)
+set(scratch "${temp}/matelock-install-test-${tag}")
+set(prefix "${scratch}/prefix")
+set(workDir "${scratch}/run")  # the installed programs' working folder, outside the prefix
+file(MAKE_DIRECTORY "${prefix}" "${workDir}")
+
+set(faults "")
+function(fault text)
+  set(faults "${faults}${text}\n" PARENT_SCOPE)
+endfunction()
+
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  fault("cmake --install ended with ${status}:\n${out}${err}")
+endif()
+
+# Exactly the files that a user gets: matelock-perft, for one, is not among them.
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${prefix}" "${prefix}/*")
+list(SORT installed)
+list(SORT FILES)
+if(NOT installed STREQUAL FILES)
+  fault("the prefix holds\n  ${installed}\nnot\n  ${FILES}")
+endif()
+
+file(READ "${SOURCE_DIR}/README.md" readme)
+set(installedReadme "${prefix}/${DOCDIR}/README.md")
+if(EXISTS "${installedReadme}")
+  file(READ "${installedReadme}" got)
+  if(NOT got STREQUAL readme)
+    fault("${installedReadme} is not the README")
+  endif()
+endif()
+
+foreach(program matelock-seal matelock-check)
+  execute_process(COMMAND ${EMULATOR} "${prefix}/${BINDIR}/${program}${SUFFIX}" --version
+    WORKING_DIRECTORY "${workDir}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR NOT out STREQUAL "${program} ${VERSION}\n" OR NOT err STREQUAL "")
+    fault("${program} --version ended with ${status}, printing\n${out}and on standard error\n${err}")
+  endif()
+endforeach()
+
+# With no engine beside it, matelock says so and ends with status 2: it runs.
+execute_process(COMMAND ${EMULATOR} "${prefix}/${BINDIR}/matelock${SUFFIX}"
+  WORKING_DIRECTORY "${workDir}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 2 OR NOT err MATCHES "stockfish")
+  fault("matelock without an engine ended with ${status}, saying\n${err}")
+endif()
+
+file(REMOVE_RECURSE "${scratch}")
+if(NOT faults STREQUAL "")
+  message(FATAL_ERROR "${faults}")
+endif()
