@@ -26,9 +26,11 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: matelock-check [--unicode] [FILE]\n"
-    "Tells how the game in FILE (default 0001.pgn) ends, read as matelock reads it.\n"
+    "Tells how the game in FILE (default 0001.pgn) ends, read as matelock reads it, and why.\n"
     "Exit status 0: checkmate; 1: any other ending, or none; 2: an error.\n"
-    "--unicode  shows the pieces as chess figurines.\n";
+    "  --unicode  show the pieces as chess figurines\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
 constexpr const char* kDefaultFile = "0001.pgn";
 
 using chess::Color;
