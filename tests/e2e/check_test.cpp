@@ -1,0 +1,303 @@
+// matelock-check as a player runs it: the verdict on a game file in words, its errors shown where
+// they lie as compilers show them, and the options every companion program answers.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scratch_dir.h"
+#include "tests/support/known.h"
+
+namespace {
+
+using namespace e2e;
+namespace texts = support::texts;
+
+const std::string kUsage =
+    "usage: matelock-check [--unicode] [FILE]\n"
+    "Tells how the game in FILE (default 0001.pgn) ends, read as matelock reads it, and why.\n"
+    "Exit status 0: checkmate; 1: any other ending, or none; 2: an error.\n"
+    "  --unicode  show the pieces as chess figurines\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+const std::string kDemoBoard =
+    "8 . n . R k b . r\n"
+    "7 p . . . . p p p\n"
+    "6 . . . . q . . .\n"
+    "5 . . . . p . B .\n"
+    "4 . . . . P . . .\n"
+    "3 . . . . . . . .\n"
+    "2 P P P . . P P P\n"
+    "1 . . K . . . . .\n"
+    "  a b c d e f g h\n";
+const std::string kDemoCheck =
+    kDemoBoard +
+    "FEN: 1n1Rkb1r/p4ppp/4q3/4p1B1/4P3/8/PPP2PPP/2K5 b k - 1 17\n"
+    "Half-moves: 33\n"
+    "Outcome: 1-0\n"
+    "Method: Checkmate\n"
+    "Reason: checkmate: the black king on e8 is in check from the white rook on d8 and Black has "
+    "no legal move\n"
+    "\n"
+    "Last 4 Moves: " +
+    std::string(known::kDemoMoves) + "\nMoves Hash: " + std::string(known::kDemoKey) +
+    "\nResult: " + std::string(known::kDemoMessage) + "\n";
+
+const std::string kWarning = "Warning: this game's key is not the one the message was sealed with";
+
+// The text up to its first line end.
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+bool BuiltWithTheDefaultFlag() {
+  return std::string_view(MATELOCK_FLAG_VALUE) == known::kDefaultFlag;
+}
+
+class CheckTest : public ScratchDirTest {
+ protected:
+  RunResult Check(const std::vector<std::string>& args) {
+    return Run(MATELOCK_CHECK_PATH, {.args = args});
+  }
+
+  // The demo game's report; from a build with another flag, all of it but the message.
+  static void ExpectDemoCheck(const std::string& out) {
+    if (BuiltWithTheDefaultFlag()) {
+      EXPECT_EQ(out, kDemoCheck);
+    } else {
+      const std::size_t message = kDemoCheck.rfind("Result: ") + 8;
+      EXPECT_EQ(out.substr(0, message), kDemoCheck.substr(0, message));
+    }
+  }
+};
+
+TEST_F(CheckTest, ExitStatusSaysWhetherTheGameIsCheckmate) {
+  fs::copy_file(MATELOCK_SOURCE_DIR "/demo/0001.pgn", dir_ / "demo.pgn");
+  fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/stalemate.pgn", dir_ / "stalemate.pgn");
+  WriteFile(dir_ / "fool.pgn", "1. f3 e5 2. g4 Qh4#");
+  WriteFile(dir_ / "open.pgn", "1. e4 e5 *");
+  WriteFile(dir_ / "bare.pgn", "[FEN \"4k3/8/8/8/8/8/8/4K3 w - - 0 1\"]\n");
+  WriteFile(dir_ / "decode.pgn", "1. e4 e5 2. Ke3");
+  WriteFile(dir_ / "illegal.pgn", "1. e2e5 *");
+  WriteFile(dir_ / "fen.pgn", "[FEN \"8/8/8/8/8/8/8/8 w - - 0 0\"]\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string firstLine;
+  } cases[] = {
+      {{"demo.pgn"}, 0, "8 . n . R k b . r"},
+      {{"fool.pgn"}, 0, "8 r n b . k b n r"},
+      {{"stalemate.pgn"}, 1, "8 . . . . . b n r"},
+      {{"open.pgn"}, 1, "8 r n b q k b n r"},
+      {{"bare.pgn"}, 1, "8 . . . . k . . ."},
+      {{"decode.pgn"},
+       2,
+       "decode.pgn:1:13: chess: pgn decode error chess: failed to decode notation text \"Ke3\" "
+       "for position rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2 on move 2"},
+      {{"illegal.pgn"},
+       2,
+       "illegal.pgn:1:4: chess: pgn invalid move error chess: invalid move e2e5 on move 1"},
+      {{"fen.pgn"},
+       2,
+       "fen.pgn:1:7: chess: pgn decode error chess: fen invalid move count 0 on tag FEN"},
+      {{"missing.pgn"}, 2, "open missing.pgn: " + std::string(texts::kFileNotFound)},
+      {{"--help"}, 0, FirstLine(kUsage)},
+      {{"--version"}, 0, "matelock-check " MATELOCK_VERSION},
+      {{"--bogus", "demo.pgn"}, 2, FirstLine(kUsage)},
+      {{"demo.pgn", "open.pgn"}, 2, FirstLine(kUsage)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    RunResult r = Check(c.args);
+    EXPECT_EQ(r.status, c.status);
+    if (c.status == 2) {
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(FirstLine(r.err), c.firstLine);
+    } else {
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(FirstLine(r.out), c.firstLine);
+    }
+  }
+  EXPECT_EQ(Check({"--help"}).out, kUsage);
+  EXPECT_EQ(Check({"two", "operands"}).err, kUsage);
+}
+
+// Without an operand it reads matelock's file, and fails on it with matelock's words.
+TEST_F(CheckTest, ReadsMatelocksGameFileByDefault) {
+  UseDemoGame();
+  RunResult r = Check({});
+  ExpectDemoCheck(r.out);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+
+  fs::remove(dir_ / "0001.pgn");
+  fs::create_directory(dir_ / "0001.pgn");
+  r = Check({});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, std::string(texts::kReadADirectory) + "\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST_F(CheckTest, DemoReportedInFull) {
+  fs::copy_file(MATELOCK_SOURCE_DIR "/demo/0001.pgn", dir_ / "demo.pgn");
+  RunResult plain = Check({"demo.pgn"});
+  ExpectDemoCheck(plain.out);
+  EXPECT_EQ(plain.err, "");
+  EXPECT_EQ(plain.status, 0);
+
+  // Only the pieces change: White's figurines are the outlined ones.
+  RunResult unicode = Check({"--unicode", "demo.pgn"});
+  const std::string figurines =
+      "8 . ♞ . ♖ ♚ ♝ . ♜\n"
+      "7 ♟ . . . . ♟ ♟ ♟\n"
+      "6 . . . . ♛ . . .\n"
+      "5 . . . . ♟ . ♗ .\n"
+      "4 . . . . ♙ . . .\n"
+      "3 . . . . . . . .\n"
+      "2 ♙ ♙ ♙ . . ♙ ♙ ♙\n"
+      "1 . . ♔ . . . . .\n"
+      "  a b c d e f g h\n";
+  EXPECT_EQ(unicode.out.substr(0, figurines.size()), figurines);
+  EXPECT_EQ(unicode.out.substr(figurines.size()), plain.out.substr(kDemoBoard.size()));
+  EXPECT_EQ(unicode.status, 0);
+}
+
+// Sam Loyd's stalemate in ten moves, from a fixture.
+TEST_F(CheckTest, StalemateReportedInFull) {
+  fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/stalemate.pgn", dir_ / "stalemate.pgn");
+  RunResult r = Check({"stalemate.pgn"});
+  EXPECT_EQ(r.out,
+            "8 . . . . . b n r\n"
+            "7 . . . . p . p q\n"
+            "6 . . . . Q p k r\n"
+            "5 . . . . . . . p\n"
+            "4 . . . . . . . P\n"
+            "3 . . . . P . . .\n"
+            "2 P P P P . P P .\n"
+            "1 R N B . K B N R\n"
+            "  a b c d e f g h\n"
+            "FEN: 5bnr/4p1pq/4Qpkr/7p/7P/4P3/PPPP1PP1/RNB1KBNR b KQ - 2 10\n"
+            "Half-moves: 19\n"
+            "Outcome: 1/2-1/2\n"
+            "Method: Stalemate\n"
+            "Reason: stalemate: Black is not in check and has no legal move\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 1);
+}
+
+// The reason is read off the final position: who is in check from what, and how many moves are
+// left; the draws by rule are named.
+TEST_F(CheckTest, ReasonInWords) {
+  struct Case {
+    std::string game;
+    int status;
+    std::string reason;
+  } cases[] = {
+      // Double check: the checkers as the board shows them, rank 8 first.
+      {"[FEN \"k7/2K5/8/8/4B3/8/8/R7 b - - 0 1\"]", 0,
+       "checkmate: the black king on a8 is in check from the white bishop on e4 and the white "
+       "rook on a1 and Black has no legal move"},
+      {"", 1, "no end: White is to move and has 20 legal moves"},
+      {"[FEN \"7k/8/8/8/8/8/8/K6r w - - 0 1\"]", 1,
+       "no end: White is to move, in check, and has 2 legal moves"},
+      {"[FEN \"7k/8/8/8/8/8/1r6/K6r w - - 0 1\"]", 1,
+       "no end: White is to move, in check, and has 1 legal move"},
+      {"[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 150 80\"]", 1,
+       "75-move rule: 75 moves by each side without a capture or a pawn move"},
+      {"[FEN \"4k3/8/8/8/8/8/8/4K3 w - - 0 1\"]", 1,
+       "insufficient material: neither side can checkmate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.game);
+    WriteGame(c.game);
+    RunResult r = Check({});
+    const std::size_t reason = r.out.find("\nReason: ");
+    ASSERT_NE(reason, std::string::npos) << r.out;
+    EXPECT_EQ(FirstLine(r.out.substr(reason + 9)), c.reason);
+    EXPECT_EQ(r.status, c.status);
+  }
+}
+
+// The whole error text: the file's line as it stands, and the caret under the first character of
+// what the error names, columns counted in characters.
+TEST_F(CheckTest, ErrorsShownWhereTheyLie) {
+  const std::string undecodable =
+      ": chess: pgn decode error chess: failed to decode notation text \"Qh7\" for position "
+      "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2 on move 2\n";
+  struct Case {
+    const char* name;
+    std::string game;
+    std::string err;
+  } cases[] = {
+      {"letters of two bytes before the token", "1. e4 {\xC3\xA9t\xC3\xA9} e5 2. Qh7",
+       "0001.pgn:1:19" + undecodable + "1. e4 {\xC3\xA9t\xC3\xA9} e5 2. Qh7\n" +
+           std::string(18, ' ') + "^\n"},
+      {"a tab and spaces before the line's text", " \t1. e4 e5 2. Qh7",
+       "0001.pgn:1:15" + undecodable + " \t1. e4 e5 2. Qh7\n \t            ^\n"},
+      {"CR LF line ends", "[Event \"x\"]\r\n\r\n1. e4 e5\r\n2. e2e4 Nc6\r\n",
+       "0001.pgn:4:4: chess: pgn invalid move error chess: invalid move e2e4 on move 2\n"
+       "2. e2e4 Nc6\n"
+       "   ^\n"},
+      // The line that starts with the tag pair is left out of the moves whole.
+      {"after a tag pair that shares a line with moves", "[Site \"y\"] 1. d4\n1. e4 e5 2. e2e4",
+       "0001.pgn:2:13: chess: pgn invalid move error chess: invalid move e2e4 on move 2\n"
+       "1. e4 e5 2. e2e4\n"
+       "            ^\n"},
+      {"inside the FEN tag", "[Event \"a\"]\n[FEN \"8/8/8/8/8/8/8/x7 w - - 0 1\"]\n1. e4",
+       "0001.pgn:2:7: chess: pgn decode error ParseInt: parsing \"x\": invalid syntax on tag FEN\n"
+       "[FEN \"8/8/8/8/8/8/8/x7 w - - 0 1\"]\n"
+       "      ^\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteGame(c.game);
+    RunResult r = Check({});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 2);
+  }
+}
+
+// A mate whose key is not the message's deciphers to bytes at random; the built-in message
+// holds only ASCII, so the controls that show it are C0 characters and DEL.
+TEST_F(CheckTest, WarnsOfAMessageWithControlCharacters) {
+  if (!BuiltWithTheDefaultFlag())
+    GTEST_SKIP() << "which games give control characters depends on the message built in";
+  struct Case {
+    std::string game;
+    bool warned;
+  } cases[] = {
+      {"1. f3 e5 2. g4 Qh4#", true},           // U+001F among others
+      {"1. g4 e5 2. h3 h6 3. f4 Qh4#", true},  // U+007F alone
+      {ReadFile(MATELOCK_SOURCE_DIR "/demo/0001.pgn"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.game);
+    WriteGame(c.game);
+    RunResult r = Check({});
+    const std::size_t result = r.out.find("\nResult: ");
+    ASSERT_NE(result, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(kWarning, result) != std::string::npos, c.warned) << r.out;
+    if (c.warned) {
+      EXPECT_TRUE(r.out.ends_with("\n" + kWarning + "\n")) << r.out;
+    }
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST_F(CheckTest, RunningOutOfMemoryIsAnError) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer ends the process on a failed allocation instead of "
+                  "throwing, and needs far more address space than the limit leaves";
+#endif
+  if (!support::kPosix) GTEST_SKIP() << "no address-space limit for one program on Windows";
+  WriteFile(dir_ / "huge.pgn", "");
+  fs::resize_file(dir_ / "huge.pgn", std::uintmax_t{1} << 30);  // sparse: costs no disk
+  RunResult r = Run(MATELOCK_CHECK_PATH,
+                    {.args = {"huge.pgn"}, .addressSpaceLimit = std::uint64_t{512} << 20});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "matelock-check: out of memory\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+}  // namespace
