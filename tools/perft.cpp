@@ -1,7 +1,7 @@
 // matelock-perft DEPTH [FEN] [divide]: counts the leaf nodes of the legal move tree.
 // With "divide", prints the count below each legal move first, for hunting move generator bugs.
 // It answers --help and --version as the other companion programs do.
-#include <cstdio>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <string_view>
@@ -9,6 +9,7 @@
 
 #include "chess/movegen.h"
 #include "chess/notation.h"
+#include "platform/console.h"
 #include "text/text.h"
 #include "tools/command_line.h"
 
@@ -22,24 +23,26 @@ constexpr std::string_view kUsage =
     "  --help     show this text\n"
     "  --version  show the version\n";
 
+// Writes what went wrong to standard error, as the other companion programs do, and gives 2.
+int Fail(std::string_view error) {
+  std::string text = "matelock-perft: ";
+  text.append(error).append("\n");
+  platform::WriteErr(text);
+  return 2;
+}
+
 int Perft(int argc, char** argv) {
   const tools::CommandLine line = tools::ReadCommandLine(argc, argv, "matelock-perft", kUsage);
   if (line.exitStatus) return *line.exitStatus;
   const std::vector<std::string>& args = line.operands;
   if (args.empty() || args.size() > 3) return tools::UsageError(kUsage);
   auto depth = text::ParseInt(args[0]);
-  if (!depth || *depth < 0 || *depth > 20) {
-    std::fprintf(stderr, "matelock-perft: DEPTH must be a whole number from 0 to 20\n");
-    return 2;
-  }
+  if (!depth || *depth < 0 || *depth > 20) return Fail("DEPTH must be a whole number from 0 to 20");
   bool divide = args.size() >= 2 && args.back() == "divide";
   std::string fen(args.size() >= 2 && !(args.size() == 2 && divide) ? args[1]
                                                                     : chess::Position::kStartFen);
   auto pos = chess::Position::FromFen(fen);
-  if (!pos) {
-    std::fprintf(stderr, "matelock-perft: %s\n", pos.error().c_str());
-    return 2;
-  }
+  if (!pos) return Fail(pos.error());
   const int d = static_cast<int>(*depth);
   std::uint64_t nodes = 0;
   if (divide && d > 0) {
@@ -47,13 +50,13 @@ int Perft(int argc, char** argv) {
     chess::GenerateLegalMoves(*pos, list);
     for (chess::Move m : list) {
       std::uint64_t n = chess::Perft(pos->After(m), d - 1);
-      std::printf("%s: %llu\n", chess::MoveText(m).c_str(), static_cast<unsigned long long>(n));
+      platform::WriteOut(chess::MoveText(m).append(": ").append(std::to_string(n)).append("\n"));
       nodes += n;
     }
   } else {
     nodes = chess::Perft(*pos, d);
   }
-  std::printf("%llu\n", static_cast<unsigned long long>(nodes));
+  platform::WriteOut(std::to_string(nodes).append("\n"));
   return 0;
 }
 
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
   try {
     return Perft(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::fputs("matelock-perft: out of memory\n", stderr);
+    platform::WriteErr("matelock-perft: out of memory\n");
     return 2;
   }
 }
