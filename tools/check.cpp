@@ -190,18 +190,18 @@ int Check(int argc, char** argv) {
   if (!text) return fail("read", text.error());
   // The reader prepares the text in place; the copy shows where a failure lies.
   const std::string original = *text;
-  const auto game = game::ReadGame(std::move(*text));
-  if (!game) {
-    platform::WriteErr(tools::DescribeReadError(path, original, game.error()));
+  const auto record = game::ReadGame(std::move(*text));
+  if (!record) {
+    platform::WriteErr(tools::DescribeReadError(path, original, record.error()));
     return 2;
   }
 
-  const Position& position = game->CurrentPosition();
-  const game::EndMethod method = game->Method();
+  const Position& position = record->CurrentPosition();
+  const game::EndMethod method = record->Method();
   std::string out = Board(position, figurines);
   AddLine(out, "FEN: ", position.Fen());
-  AddLine(out, "Half-moves: ", std::to_string(game->Moves().size()));
-  AddLine(out, "Outcome: ", game->Outcome());
+  AddLine(out, "Half-moves: ", std::to_string(record->Moves().size()));
+  AddLine(out, "Outcome: ", record->Outcome());
   AddLine(out, "Method: ", game::EndMethodName(method));
   AddLine(out, "Reason: ", Reason(position, method));
   if (method != game::EndMethod::Checkmate) {
@@ -209,7 +209,7 @@ int Check(int argc, char** argv) {
     return 1;
   }
   // matelock's own lines, its decoding error included should the built-in message have one.
-  const std::string lastFourMoves = reveal::LastFourMoves(game->Moves());
+  const std::string lastFourMoves = reveal::LastFourMoves(record->Moves());
   const std::string key = reveal::GetMD5Hash(lastFourMoves);
   const reveal::XorReport revealed = reveal::XorReportOf(key);
   AddLine(out, "\nLast 4 Moves: ", lastFourMoves);
