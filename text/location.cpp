@@ -21,7 +21,8 @@ Location LocationOf(std::string_view text, std::size_t offset) {
   const std::string_view before = text.substr(0, offset);
   const std::size_t lastFeed = before.rfind('\n');
   const std::size_t lineStart = lastFeed == std::string_view::npos ? 0 : lastFeed + 1;
-  const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  const std::size_t line =
+      1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
 
   std::size_t lineEnd = std::min(text.find('\n', offset), text.size());
   std::string_view lineText = text.substr(lineStart, lineEnd - lineStart);

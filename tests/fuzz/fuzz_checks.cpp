@@ -437,8 +437,7 @@ Result CompareTables(const ReferenceTables& got, const ReferenceTables& want) {
 }
 
 // The text between `after` and `close` in `text`, after `after`; none when it is not there.
-std::optional<std::string_view> Between(std::string_view text, std::string_view after,
-                                        char close) {
+std::optional<std::string_view> Between(std::string_view text, std::string_view after, char close) {
   const std::size_t start = text.find(after);
   if (start == std::string_view::npos) return std::nullopt;
   const std::string_view rest = text.substr(start + after.size());
