@@ -286,15 +286,9 @@ TEST_F(CheckTest, WarnsOfAMessageWithControlCharacters) {
 }
 
 TEST_F(CheckTest, RunningOutOfMemoryIsAnError) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "the address sanitizer ends the process on a failed allocation instead of "
-                  "throwing, and needs far more address space than the limit leaves";
-#endif
-  if (!support::kPosix) GTEST_SKIP() << "no address-space limit for one program on Windows";
-  WriteFile(dir_ / "huge.pgn", "");
-  fs::resize_file(dir_ / "huge.pgn", std::uintmax_t{1} << 30);  // sparse: costs no disk
-  RunResult r = Run(MATELOCK_CHECK_PATH,
-                    {.args = {"huge.pgn"}, .addressSpaceLimit = std::uint64_t{512} << 20});
+  if (auto why = support::NoOutOfMemoryRun()) GTEST_SKIP() << *why;
+  const std::uint64_t limit = support::HugeGameFile(dir_ / "huge.pgn");
+  RunResult r = Run(MATELOCK_CHECK_PATH, {.args = {"huge.pgn"}, .addressSpaceLimit = limit});
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "matelock-check: out of memory\n");
   EXPECT_EQ(r.status, 2);

@@ -306,15 +306,10 @@ TEST_F(RunTest, AKilledRunLeavesNoEngine) {
 
 // Running out of memory is an abort like any other: the engine is shut down first.
 TEST_F(RunTest, RunningOutOfMemoryAbortsTheRun) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "the address sanitizer ends the process on a failed allocation instead of "
-                  "throwing, and needs far more address space than the limit leaves";
-#endif
-  if (!support::kPosix) GTEST_SKIP() << "no address-space limit for one program on Windows";
+  if (auto why = support::NoOutOfMemoryRun()) GTEST_SKIP() << *why;
   UseFakeEngine();
-  WriteGame("");
-  fs::resize_file(dir_ / "0001.pgn", std::uintmax_t{1} << 30);  // sparse: costs no disk
-  RunResult r = Run({.env = kRecordEngine, .addressSpaceLimit = std::uint64_t{512} << 20});
+  const std::uint64_t limit = support::HugeGameFile(dir_ / "0001.pgn");
+  RunResult r = Run({.env = kRecordEngine, .addressSpaceLimit = limit});
   EXPECT_EQ(r.out, kBanner);
   EXPECT_EQ(r.err, "out of memory\n");
   EXPECT_EQ(r.status, 2);

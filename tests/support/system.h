@@ -98,6 +98,15 @@ inline constexpr int kKilledStatus = 137;
 // Whether this is a POSIX system, with signals, address-space limits and execute permissions.
 extern const bool kPosix;
 
+// Why a program cannot be made to run out of memory here, if it cannot: no address-space limit
+// for one program on Windows; the address sanitizer ends the process on a failed allocation
+// instead of throwing, and needs far more address space than a limit leaves.
+std::optional<std::string_view> NoOutOfMemoryRun();
+
+// Makes `file` a game file of 1 GiB (sparse: it costs no disk), and gives the address-space
+// limit under which a program that reads it runs out of memory.
+std::uint64_t HugeGameFile(const fs::path& file);
+
 // A program running in a directory of the test's choosing.
 class StartedProgram {
  public:
