@@ -53,7 +53,8 @@ foreach(program matelock-seal matelock-check)
   execute_process(COMMAND ${EMULATOR} "${prefix}/${BINDIR}/${program}${SUFFIX}" --version
     WORKING_DIRECTORY "${workDir}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0 OR NOT out STREQUAL "${program} ${VERSION}\n" OR NOT err STREQUAL "")
-    fault("${program} --version ended with ${status}, printing\n${out}and on standard error\n${err}")
+    set(said "printing\n${out}and on standard error\n${err}")
+    fault("${program} --version ended with ${status}, ${said}")
   endif()
 endforeach()
 
