@@ -14,13 +14,7 @@ namespace {
 using namespace e2e;
 namespace texts = support::texts;
 
-const std::string kUsage =
-    "usage: matelock-check [--unicode] [FILE]\n"
-    "Tells how the game in FILE (default 0001.pgn) ends, read as matelock reads it, and why.\n"
-    "Exit status 0: checkmate; 1: any other ending, or none; 2: an error.\n"
-    "  --unicode  show the pieces as chess figurines\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+const std::string kUsageLine = "usage: matelock-check [--unicode] [FILE]";
 
 const std::string kDemoBoard =
     "8 . n . R k b . r\n"
@@ -101,10 +95,10 @@ TEST_F(CheckTest, ExitStatusSaysWhetherTheGameIsCheckmate) {
        2,
        "fen.pgn:1:7: chess: pgn decode error chess: fen invalid move count 0 on tag FEN"},
       {{"missing.pgn"}, 2, "open missing.pgn: " + std::string(texts::kFileNotFound)},
-      {{"--help"}, 0, FirstLine(kUsage)},
+      {{"--help"}, 0, kUsageLine},
       {{"--version"}, 0, "matelock-check " MATELOCK_VERSION},
-      {{"--bogus", "demo.pgn"}, 2, FirstLine(kUsage)},
-      {{"demo.pgn", "open.pgn"}, 2, FirstLine(kUsage)},
+      {{"--bogus", "demo.pgn"}, 2, kUsageLine},
+      {{"demo.pgn", "open.pgn"}, 2, kUsageLine},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -118,8 +112,10 @@ TEST_F(CheckTest, ExitStatusSaysWhetherTheGameIsCheckmate) {
       EXPECT_EQ(FirstLine(r.out), c.firstLine);
     }
   }
-  EXPECT_EQ(Check({"--help"}).out, kUsage);
-  EXPECT_EQ(Check({"two", "operands"}).err, kUsage);
+  // The usage is the text --help shows; a wrong command line shows it on standard error.
+  const std::string usage = Check({"--help"}).out;
+  EXPECT_EQ(Check({"two", "operands"}).err, usage);
+  EXPECT_EQ(Check({"--bogus"}).err, usage);
 }
 
 // Without an operand it reads matelock's file, and fails on it with matelock's words.

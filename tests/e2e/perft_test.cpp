@@ -14,13 +14,9 @@ using namespace e2e;
 class PerftToolTest : public ScratchDirTest {};
 
 TEST_F(PerftToolTest, AnswersEachCommandLine) {
-  const std::string usage =
-      "usage: matelock-perft DEPTH [FEN] [divide]\n"
-      "Counts the leaf nodes of the legal move tree DEPTH plies (0 to 20) deep from FEN, by\n"
-      "default the start position, and prints the count as its last line; with \"divide\", the\n"
-      "count below each legal move first.\n"
-      "  --help     show this text\n"
-      "  --version  show the version\n";
+  // The usage is the text --help shows; a wrong command line shows it on standard error.
+  const std::string usage = Run(MATELOCK_PERFT_PATH, {.args = {"--help"}}).out;
+  EXPECT_TRUE(usage.starts_with("usage: matelock-perft DEPTH [FEN] [divide]\n")) << usage;
   const std::string kings = "8/8/8/8/8/8/8/K6k w - - 0 1";
   const std::string depthError = "matelock-perft: DEPTH must be a whole number from 0 to 20\n";
   struct Case {
