@@ -180,11 +180,11 @@ std::string PrepareMoveSection(std::string s) {
   // In place: the prepared text never runs ahead of the line being read, since every line
   // kept is moved left by what was dropped before it, and the joining line feed takes the
   // place of the one that ended the line before.
+  char* const data = s.data();
   std::size_t out = 0;
-  WalkMoveSectionLines(s, [&s, &out](std::string_view line) {
-    if (out > 0) s[out++] = '\n';
-    const auto at = static_cast<std::size_t>(line.data() - s.data());
-    if (at != out) std::memmove(s.data() + out, line.data(), line.size());
+  WalkMoveSectionLines(s, [data, &out](std::string_view line) {
+    if (out > 0) data[out++] = '\n';
+    if (line.data() != data + out) std::memmove(data + out, line.data(), line.size());
     out += line.size();
   });
   s.resize(out);
