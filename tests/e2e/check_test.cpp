@@ -44,24 +44,10 @@ const std::string kWarning = "Warning: this game's key is not the one the messag
 // The text up to its first line end.
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-bool BuiltWithTheDefaultFlag() {
-  return std::string_view(MATELOCK_FLAG_VALUE) == known::kDefaultFlag;
-}
-
 class CheckTest : public ScratchDirTest {
  protected:
   RunResult Check(const std::vector<std::string>& args) {
     return Run(MATELOCK_CHECK_PATH, {.args = args});
-  }
-
-  // The demo game's report; from a build with another flag, all of it but the message.
-  static void ExpectDemoCheck(const std::string& out) {
-    if (BuiltWithTheDefaultFlag()) {
-      EXPECT_EQ(out, kDemoCheck);
-    } else {
-      const std::size_t message = kDemoCheck.rfind("Result: ") + 8;
-      EXPECT_EQ(out.substr(0, message), kDemoCheck.substr(0, message));
-    }
   }
 };
 
@@ -122,7 +108,7 @@ TEST_F(CheckTest, ExitStatusSaysWhetherTheGameIsCheckmate) {
 TEST_F(CheckTest, ReadsMatelocksGameFileByDefault) {
   UseDemoGame();
   RunResult r = Check({});
-  ExpectDemoCheck(r.out);
+  ExpectDemoOutput(r.out, kDemoCheck);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 
@@ -137,7 +123,7 @@ TEST_F(CheckTest, ReadsMatelocksGameFileByDefault) {
 TEST_F(CheckTest, DemoReportedInFull) {
   fs::copy_file(MATELOCK_SOURCE_DIR "/demo/0001.pgn", dir_ / "demo.pgn");
   RunResult plain = Check({"demo.pgn"});
-  ExpectDemoCheck(plain.out);
+  ExpectDemoOutput(plain.out, kDemoCheck);
   EXPECT_EQ(plain.err, "");
   EXPECT_EQ(plain.status, 0);
 

@@ -33,16 +33,6 @@ class RunTest : public ScratchDirTest {
     return ScratchDirTest::Run(MATELOCK_PATH, run);
   }
 
-  // The demo game's report; from a build with another flag, all of it but the message.
-  static void ExpectDemoReport(const std::string& out) {
-    if (std::string_view(MATELOCK_FLAG_VALUE) == known::kDefaultFlag) {
-      EXPECT_EQ(out, kDemoReport);
-    } else {
-      const std::size_t message = kDemoReport.rfind("Result: ") + 8;
-      EXPECT_EQ(out.substr(0, message), kDemoReport.substr(0, message));
-    }
-  }
-
   // What the engine received before the run shut it down and, where the fake's copy can tell
   // (Windows), that the started process was killed rather than ending of itself.
   void ExpectEngineShutDown() {
@@ -82,7 +72,7 @@ TEST_F(RunTest, EngineBesideADirectoryOfItsName) {
   UseFakeEngine("stockfish.exe.exe");
   UseDemoGame();
   RunResult r = Run();
-  ExpectDemoReport(r.out);
+  ExpectDemoOutput(r.out, kDemoReport);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(EngineStart()["argv0"], support::AsStarted(".\\stockfish.exe.exe"));
 }
@@ -156,7 +146,7 @@ TEST_F(RunTest, CheckmateRevealsTheMessage) {
   UseFakeEngine();
   UseDemoGame();
   RunResult r = Run({.env = kRecordEngine});
-  ExpectDemoReport(r.out);
+  ExpectDemoOutput(r.out, kDemoReport);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   ExpectEngineShutDown();
@@ -172,7 +162,7 @@ TEST_F(RunTest, DemoWithTheRealStockfish) {
   support::PlaceProgram(*stockfish, dir_ / "stockfish.exe");
   UseDemoGame();
   RunResult r = Run();
-  ExpectDemoReport(r.out);
+  ExpectDemoOutput(r.out, kDemoReport);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }
@@ -264,7 +254,7 @@ TEST_F(RunTest, RepliesInPiecesAfterAnOverLongLine) {
   UseFakeEngine();
   UseDemoGame();
   RunResult r = Run({.env = {{"FAKE_ENGINE_DRIP", "1"}, {"FAKE_ENGINE_LONG_LINE", "100000"}}});
-  ExpectDemoReport(r.out);
+  ExpectDemoOutput(r.out, kDemoReport);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }

@@ -3,10 +3,12 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "tests/engine/fake_record.h"
+#include "tests/support/known.h"
 #include "tests/support/system.h"
 
 namespace e2e {
@@ -15,6 +17,22 @@ namespace fs = std::filesystem;
 using support::ReadFile;
 using support::RunResult;
 using support::WriteFile;
+
+// Whether the programs were built with the default flag, whose message the tests know.
+inline bool BuiltWithTheDefaultFlag() {
+  return std::string_view(MATELOCK_FLAG_VALUE) == known::kDefaultFlag;
+}
+
+// A report that ends with the demo's "Result: " line: from a build with another flag, all of it
+// but the message.
+inline void ExpectDemoOutput(const std::string& out, const std::string& expected) {
+  if (BuiltWithTheDefaultFlag()) {
+    EXPECT_EQ(out, expected);
+  } else {
+    const std::size_t message = expected.rfind("Result: ") + 8;
+    EXPECT_EQ(out.substr(0, message), expected.substr(0, message));
+  }
+}
 
 class ScratchDirTest : public testing::Test {
  protected:
