@@ -35,7 +35,9 @@ int Perft(int argc, char** argv) {
   const tools::CommandLine line = tools::ReadCommandLine(argc, argv, "matelock-perft", kUsage);
   if (line.exitStatus) return *line.exitStatus;
   const std::vector<std::string>& args = line.operands;
-  if (args.empty() || args.size() > 3) return tools::UsageError(kUsage);
+  // A third operand can only be "divide": anything else would be dropped unseen.
+  if (args.empty() || args.size() > 3 || (args.size() == 3 && args[2] != "divide"))
+    return tools::UsageError(kUsage);
   auto depth = text::ParseInt(args[0]);
   if (!depth || *depth < 0 || *depth > 20) return Fail("DEPTH must be a whole number from 0 to 20");
   bool divide = args.size() >= 2 && args.back() == "divide";

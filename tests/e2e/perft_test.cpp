@@ -33,6 +33,7 @@ TEST_F(PerftToolTest, AnswersEachCommandLine) {
       {{"1", "--help"}, usage, "", 0},
       {{}, "", usage, 2},
       {{"1", kings, "divide", "x"}, "", usage, 2},
+      {{"1", kings, "x"}, "", usage, 2},
       {{"--divide", "1"}, "", usage, 2},
       {{"-1"}, "", usage, 2},
       {{"21"}, "", depthError, 2},
