@@ -206,84 +206,111 @@ std::size_t OriginalOffset(std::string_view original, std::size_t prepared) {
   return at;
 }
 
-// Runs of digits and of word characters are measured once, from where they are first met: any
-// later position inside a run ends where the run does, and a file-digit pair lies in the rest
-// of the run exactly when the last pair of the run starts at or after that position. Together
-// with NextOf for "}" and ")" this keeps the scan linear whatever the text.
-std::string_view VisitMoveSection(std::string_view s, MoveSectionVisitor& visitor) {
-  const std::size_t n = s.size();
-  NextOf nextBrace(s, '}');
-  NextOf nextParen(s, ')');
-  std::size_t digitsEnd = 0;                  // end of the digit run holding i, valid while i < it
-  std::size_t wordEnd = 0, lastPair = kNone;  // the same for the word run, and its last pair
-  bool sawMove = false;
+namespace {
 
-  for (std::size_t i = 0; i < n;) {
-    const char c = s[i];
-    if (!Is(c, kStart)) {
-      ++i;
-      continue;
-    }
-    if (Is(c, kDigit)) {
-      if (i >= digitsEnd) {
-        digitsEnd = i;
-        while (digitsEnd < n && Is(s[digitsEnd], kDigit)) ++digitsEnd;
-      }
-      if (digitsEnd < n && s[digitsEnd] == '.') {  // a move number
-        i = digitsEnd + 1;
+constexpr std::string_view kResults[] = {"*", "0-1", "1-0", "1/2-1/2"};
+
+// The scan of a prepared move section, one kind of token per step. Runs of digits and of word
+// characters are measured once, from where they are first met: any later position inside a run
+// ends where the run does, and a file-digit pair lies in the rest of the run exactly when the
+// last pair of the run starts at or after that position. Together with NextOf for "}" and ")"
+// this keeps the scan linear whatever the text.
+class MoveSectionScan {
+ public:
+  explicit MoveSectionScan(std::string_view s) : s_(s), nextBrace_(s, '}'), nextParen_(s, ')') {}
+
+  std::string_view Run(MoveSectionVisitor& visitor) {
+    for (std::size_t i = 0; i < s_.size();) {
+      const char c = s_[i];
+      if (!Is(c, kStart)) {
+        ++i;
         continue;
       }
-    }
-    // Castling stands alone: the promotion and check-mark extensions belong to word runs.
-    if (c == 'O' && s.substr(i, 3) == "O-O") {
-      const std::size_t length = s.substr(i, 5) == "O-O-O" ? 5 : 3;
-      sawMove = true;
-      if (!visitor.Move(s.substr(i, length))) return {};
-      i += length;
-      continue;
-    }
-    if (Is(c, kWord)) {
-      if (i >= wordEnd) {
-        wordEnd = i + 1;
-        lastPair = kNone;
-        while (wordEnd < n && Is(s[wordEnd], kWord)) {
-          if (Is(s[wordEnd], kRankDigit) && Is(s[wordEnd - 1], kFile)) lastPair = wordEnd - 1;
-          ++wordEnd;
-        }
-      }
-      if (lastPair != kNone && lastPair >= i) {
-        std::size_t end = wordEnd;
-        if (end + 1 < n && s[end] == '=' && std::string_view("QRBN").find(s[end + 1]) != kNone)
-          end += 2;
-        if (end < n && (s[end] == '+' || s[end] == '#')) ++end;
-        sawMove = true;
-        if (!visitor.Move(s.substr(i, end - i))) return {};
+      if (const std::size_t end = MoveNumberEnd(i); end != kNone) {
         i = end;
         continue;
       }
-    }
-    if (c == '{') {
-      if (const std::size_t close = nextBrace.From(i + 1); close != kNone) {
-        const std::string_view comment = s.substr(i + 1, close - i - 1);
-        // A comment before the first move has no move to belong to and is dropped.
-        if (!comment.empty() && sawMove) visitor.Comment(text::TrimSpace(comment));
-        i = close + 1;
+      if (const std::size_t end = MoveEnd(i); end != kNone) {
+        sawMove_ = true;
+        if (!visitor.Move(s_.substr(i, end - i))) return {};
+        i = end;
         continue;
       }
-    }
-    if (c == '(') {
-      if (const std::size_t close = nextParen.From(i + 1); close != kNone) {
-        i = close + 1;
-        continue;
+      if (c == '{') {
+        if (const std::size_t close = nextBrace_.From(i + 1); close != kNone) {
+          const std::string_view comment = s_.substr(i + 1, close - i - 1);
+          // A comment before the first move has no move to belong to and is dropped.
+          if (!comment.empty() && sawMove_) visitor.Comment(text::TrimSpace(comment));
+          i = close + 1;
+          continue;
+        }
       }
+      if (c == '(') {
+        if (const std::size_t close = nextParen_.From(i + 1); close != kNone) {
+          i = close + 1;
+          continue;
+        }
+      }
+      if (const std::string_view result = ResultAt(i); !result.empty()) return result;
+      ++i;
     }
-    if (c == '*' || c == '0' || c == '1') {  // the first characters of the results
-      for (std::string_view result : {"*", "0-1", "1-0", "1/2-1/2"})
-        if (s.substr(i, result.size()) == result) return result;
-    }
-    ++i;
+    return {};
   }
-  return {};
+
+ private:
+  // The end of a move number ("12." or the "12" of "12..."), or kNone.
+  std::size_t MoveNumberEnd(std::size_t i) {
+    if (!Is(s_[i], kDigit)) return kNone;
+    if (i >= digitsEnd_) {
+      digitsEnd_ = i;
+      while (digitsEnd_ < s_.size() && Is(s_[digitsEnd_], kDigit)) ++digitsEnd_;
+    }
+    return digitsEnd_ < s_.size() && s_[digitsEnd_] == '.' ? digitsEnd_ + 1 : kNone;
+  }
+
+  // The end of a move token at `i`, or kNone: castling stands alone, and any other move is the
+  // rest of a word run that still holds a file-digit pair, with a promotion and a check mark.
+  std::size_t MoveEnd(std::size_t i) {
+    if (s_[i] == 'O' && s_.substr(i, 3) == "O-O") return i + (s_.substr(i, 5) == "O-O-O" ? 5 : 3);
+    if (!Is(s_[i], kWord)) return kNone;
+    if (i >= wordEnd_) {
+      wordEnd_ = i + 1;
+      lastPair_ = kNone;
+      while (wordEnd_ < s_.size() && Is(s_[wordEnd_], kWord)) {
+        if (Is(s_[wordEnd_], kRankDigit) && Is(s_[wordEnd_ - 1], kFile)) lastPair_ = wordEnd_ - 1;
+        ++wordEnd_;
+      }
+    }
+    if (lastPair_ == kNone || lastPair_ < i) return kNone;
+    std::size_t end = wordEnd_;
+    if (end + 1 < s_.size() && s_[end] == '=' &&
+        std::string_view("QRBN").find(s_[end + 1]) != kNone)
+      end += 2;
+    if (end < s_.size() && (s_[end] == '+' || s_[end] == '#')) ++end;
+    return end;
+  }
+
+  // The result token at `i`, or "".
+  std::string_view ResultAt(std::size_t i) const {
+    const char c = s_[i];
+    if (c != '*' && c != '0' && c != '1') return {};  // the first characters of the results
+    for (std::string_view result : kResults)
+      if (s_.substr(i, result.size()) == result) return result;
+    return {};
+  }
+
+  std::string_view s_;
+  NextOf nextBrace_;
+  NextOf nextParen_;
+  std::size_t digitsEnd_ = 0;  // end of the digit run holding i, valid while i < it
+  std::size_t wordEnd_ = 0, lastPair_ = kNone;  // the same for the word run, and its last pair
+  bool sawMove_ = false;
+};
+
+}  // namespace
+
+std::string_view VisitMoveSection(std::string_view s, MoveSectionVisitor& visitor) {
+  return MoveSectionScan(s).Run(visitor);
 }
 
 }  // namespace game
