@@ -31,7 +31,7 @@ Outcome Read(std::vector<std::string> args, std::initializer_list<std::string_vi
   return outcome;
 }
 
-TEST(CommandLineTest, SortsArgumentsAndAnswersTheStandardOptions) {
+TEST(CommandLineTest, SortsArgumentsAndAnswersStandardOptions) {
   using Strings = std::vector<std::string>;
   std::string version = "prog ";
   version.append(tools::kVersion).append("\n");
