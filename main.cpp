@@ -97,9 +97,10 @@ int Run() {
     if (method == game::EndMethod::Checkmate) {
       const std::string lastFourMoves = reveal::LastFourMoves(game->Moves());
       platform::WriteOut("\nLast 4 Moves: " + lastFourMoves);
-      const std::string key = reveal::GetMD5Hash(lastFourMoves);
-      platform::WriteOut("\nMoves Hash: " + key + "\n");
-      const std::string result = reveal::XOR(key);
+      const auto key = reveal::GetMD5Hash(lastFourMoves);
+      if (!key) return abort(key.error());
+      platform::WriteOut("\nMoves Hash: " + *key + "\n");
+      const std::string result = reveal::XOR(*key);
       platform::WriteOut("Result: " + result + "\n");
     } else {
       platform::WriteOut("Invalid game\n");

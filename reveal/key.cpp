@@ -21,10 +21,12 @@ std::string LastFourMoves(std::span<const chess::Move> moves) {
   return text;
 }
 
-std::string GetMD5Hash(std::string_view text) {
+std::expected<std::string, std::string> GetMD5Hash(std::string_view text) {
+  const auto digest = platform::Md5(text);
+  if (!digest) return std::unexpected(digest.error());
   std::string hex;
   hex.reserve(32);
-  for (std::uint8_t byte : platform::Md5(text)) AppendHex(hex, byte);
+  for (std::uint8_t byte : *digest) AppendHex(hex, byte);
   return hex;
 }
 

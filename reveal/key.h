@@ -1,6 +1,7 @@
 // The key text made from the end of a game: its last moves and their MD5 digest.
 #pragma once
 
+#include <expected>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ namespace reveal {
 std::string LastFourMoves(std::span<const chess::Move> moves);
 
 // The MD5 digest of the bytes of `text` as they are, in 32 lower-case hexadecimal characters.
-std::string GetMD5Hash(std::string_view text);
+// Fails only where the system offers no MD5.
+[[nodiscard]] std::expected<std::string, std::string> GetMD5Hash(std::string_view text);
 
 }  // namespace reveal

@@ -210,10 +210,14 @@ int Check(int argc, char** argv) {
   }
   // matelock's own lines, its decoding error included should the built-in message have one.
   const std::string lastFourMoves = reveal::LastFourMoves(record->Moves());
-  const std::string key = reveal::GetMD5Hash(lastFourMoves);
-  const reveal::XorReport revealed = reveal::XorReportOf(key);
+  const auto key = reveal::GetMD5Hash(lastFourMoves);
+  if (!key) {
+    platform::WriteErr(key.error() + "\n");
+    return 2;
+  }
+  const reveal::XorReport revealed = reveal::XorReportOf(*key);
   AddLine(out, "\nLast 4 Moves: ", lastFourMoves);
-  AddLine(out, "Moves Hash: ", key);
+  AddLine(out, "Moves Hash: ", *key);
   out += revealed.printed;
   AddLine(out, "Result: ", revealed.result);
   if (HoldsControlCharacter(revealed.result))

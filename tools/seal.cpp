@@ -52,8 +52,9 @@ int Seal(int argc, char** argv) {
   if (game->Method() != game::EndMethod::Checkmate)
     return Fail(path + " does not end in checkmate (" + game::EndMethodName(game->Method()) + ")");
 
-  const std::string key = reveal::GetMD5Hash(reveal::LastFourMoves(game->Moves()));
-  auto flag = reveal::SealMessage(key, arguments[1]);
+  const auto key = reveal::GetMD5Hash(reveal::LastFourMoves(game->Moves()));
+  if (!key) return Fail(key.error());
+  auto flag = reveal::SealMessage(*key, arguments[1]);
   if (!flag) return Fail(flag.error());
   platform::WriteOut(*flag + "\n");
   return 0;

@@ -43,7 +43,7 @@ TEST(DemoGameTest, MateRevealsTheOperaMessage) {
   ASSERT_EQ(moves.size(), std::size(kOperaGame));
   const std::string window = reveal::LastFourMoves(moves);
   EXPECT_EQ(window, known::kDemoMoves);
-  const std::string key = reveal::GetMD5Hash(window);
+  const std::string key = reveal::GetMD5Hash(window).value();
   EXPECT_EQ(key, known::kDemoKey);
   EXPECT_EQ(reveal::Decipher(known::kDefaultFlag, key), known::kDemoMessage);
 

@@ -31,7 +31,7 @@ TEST(GetMD5HashTest, MatchesReferenceDigests) {
        "57edf4a22be3c955ac49da2e2107b67a"},
       {std::string_view("a\0b", 3), "70350f6027bce3713f6b76473084309b"},
   };
-  for (const Case& c : cases) EXPECT_EQ(reveal::GetMD5Hash(c.text), c.digest) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(reveal::GetMD5Hash(c.text).value(), c.digest) << c.text;
 }
 
 TEST(LastFourMovesTest, KeepsTheLastFourInPlayOrder) {
