@@ -37,12 +37,15 @@ Location LocationOf(std::string_view text, std::size_t offset) {
 std::string CaretLine(std::string_view line, std::size_t column) {
   std::string caret;
   std::size_t i = 0;
-  for (std::size_t c = 1; c < column && i < line.size(); ++c) {
-    caret += line[i] == '\t' ? '\t' : ' ';
-    i += CharacterLength(line.substr(i));
+  std::size_t c = 1;
+  for (; c < column && i < line.size(); ++c) {
+    const std::size_t length = CharacterLength(line.substr(i));
+    // A byte-order mark takes no room on a terminal, so it gets none here either.
+    if (line.substr(i, length) != "\xEF\xBB\xBF") caret += line[i] == '\t' ? '\t' : ' ';
+    i += length;
   }
   // Past the end of the line (an empty value at its end, say) the caret follows the last one.
-  for (std::size_t c = 1 + caret.size(); c < column; ++c) caret += ' ';
+  for (; c < column; ++c) caret += ' ';
   caret += '^';
   return caret;
 }

@@ -20,7 +20,8 @@ struct Location {
 Location LocationOf(std::string_view text, std::size_t offset);
 
 // A line that marks `column` of `line` with a caret: the characters before it blanked out, a tab
-// kept as a tab and anything else made a space, so that the caret stands under that column.
+// kept as a tab, a byte-order mark (which takes no room) dropped and anything else made a space,
+// so that the caret stands under that column on a terminal.
 std::string CaretLine(std::string_view line, std::size_t column);
 
 }  // namespace text

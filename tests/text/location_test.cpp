@@ -40,6 +40,7 @@ TEST(LocationTest, CaretStandsUnderTheColumn) {
   EXPECT_EQ(text::CaretLine("1. e4 Ke3", 7), "      ^");
   EXPECT_EQ(text::CaretLine("\t1.\xC3\xA9 x", 6), "\t    ^");
   EXPECT_EQ(text::CaretLine("ab", 4), "   ^");
+  EXPECT_EQ(text::CaretLine("\xEF\xBB\xBF[FEN \"x\"]", 8), "      ^");
 }
 
 }  // namespace
