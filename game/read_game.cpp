@@ -98,10 +98,6 @@ std::expected<GameRecord, ReadError> ReadGame(std::string text) {
   return record;
 }
 
-}  // namespace game
-
-namespace game {
-
 Span LocateReadError(std::string_view original, const ReadError& error) {
   if (error.fenTag) {
     const std::optional<std::string_view> value = FenTagValue(original);

@@ -258,7 +258,7 @@ class MoveSectionScan {
   }
 
  private:
-  // The end of a move number ("12." or the "12" of "12..."), or kNone.
+  // The end of a move number: its digits and one dot ("12." of "12..."), or kNone.
   std::size_t MoveNumberEnd(std::size_t i) {
     if (!Is(s_[i], kDigit)) return kNone;
     if (i >= digitsEnd_) {
