@@ -27,7 +27,11 @@ std::string XorWithFlag(std::string_view flagHex, std::string_view key) {
   return std::move(report.result);
 }
 
-std::string XOR(std::string_view key) { return XorWithFlag(flag, key); }
+std::string XOR(std::string_view key) {
+  XorReport report = XorReportOf(key);
+  if (!report.printed.empty()) platform::WriteOut(report.printed);
+  return std::move(report.result);
+}
 
 XorReport XorWithFlagReport(std::string_view flagHex, std::string_view key) {
   auto output = Decipher(flagHex, key);
@@ -35,6 +39,12 @@ XorReport XorWithFlagReport(std::string_view flagHex, std::string_view key) {
   return {.result = {}, .printed = "Error decoding hexadecimal: " + output.error() + "\n"};
 }
 
-XorReport XorReportOf(std::string_view key) { return XorWithFlagReport(flag, key); }
+XorReport XorReportOf(std::string_view key) {
+  const auto flagHex = BuiltInFlag();
+  // A slot that cannot be read is reported where a message that cannot be decoded is.
+  if (!flagHex)
+    return {.result = {}, .printed = "Error decoding hexadecimal: " + flagHex.error() + "\n"};
+  return XorWithFlagReport(*flagHex, key);
+}
 
 }  // namespace reveal

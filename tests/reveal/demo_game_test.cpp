@@ -47,7 +47,8 @@ TEST(DemoGameTest, MateRevealsTheOperaMessage) {
   EXPECT_EQ(key, known::kDemoKey);
   EXPECT_EQ(reveal::Decipher(known::kDefaultFlag, key), known::kDemoMessage);
 
-  if (reveal::flag != known::kDefaultFlag) GTEST_SKIP() << "built with another MATELOCK_FLAG";
+  if (reveal::BuiltInFlag() != known::kDefaultFlag)
+    GTEST_SKIP() << "built with another MATELOCK_FLAG";
   testing::internal::CaptureStdout();
   EXPECT_EQ(reveal::XOR(key), known::kDemoMessage);
   EXPECT_EQ(reveal::XorReportOf(key).result, known::kDemoMessage);
