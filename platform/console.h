@@ -1,6 +1,8 @@
 // Standard output and error, and the process-wide settings a console program needs.
 #pragma once
 
+#include <expected>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -11,6 +13,11 @@ void IgnoreBrokenPipe();
 // Writes the bytes (UTF-8) to standard output as they are; failures are ignored on purpose:
 // a closed or full output must not change what the run does.
 void WriteOut(std::string_view bytes);
+
+// Writes the bytes to standard output and tells whether all of them went out: for a program
+// whose output is its product, so that a full disk or a reader that has gone is not taken for
+// success. The error is the system's message.
+[[nodiscard]] std::expected<void, std::string> WriteOutChecked(std::string_view bytes);
 
 // Writes the bytes to standard error; failures are ignored.
 void WriteErr(std::string_view bytes);

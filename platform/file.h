@@ -13,6 +13,9 @@ class ReadOnlyFile {
   // message for the failure.
   [[nodiscard]] static std::expected<ReadOnlyFile, std::string> Open(const std::string& name);
 
+  // The process's standard input, read like a file; closing it leaves standard input open.
+  [[nodiscard]] static std::expected<ReadOnlyFile, std::string> StandardInput();
+
   ReadOnlyFile(ReadOnlyFile&&) noexcept;
   ReadOnlyFile& operator=(ReadOnlyFile&&) noexcept;
   ~ReadOnlyFile();

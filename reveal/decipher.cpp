@@ -1,7 +1,6 @@
 #include "reveal/decipher.h"
 
 #include "platform/console.h"
-#include "reveal/flag.h"
 #include "reveal/hex.h"
 #include "text/utf8.h"
 
@@ -27,24 +26,10 @@ std::string XorWithFlag(std::string_view flagHex, std::string_view key) {
   return std::move(report.result);
 }
 
-std::string XOR(std::string_view key) {
-  XorReport report = XorReportOf(key);
-  if (!report.printed.empty()) platform::WriteOut(report.printed);
-  return std::move(report.result);
-}
-
 XorReport XorWithFlagReport(std::string_view flagHex, std::string_view key) {
   auto output = Decipher(flagHex, key);
   if (output) return {.result = std::move(*output), .printed = {}};
   return {.result = {}, .printed = "Error decoding hexadecimal: " + output.error() + "\n"};
-}
-
-XorReport XorReportOf(std::string_view key) {
-  const auto flagHex = BuiltInFlag();
-  // A slot that cannot be read is reported where a message that cannot be decoded is.
-  if (!flagHex)
-    return {.result = {}, .printed = "Error decoding hexadecimal: " + flagHex.error() + "\n"};
-  return XorWithFlagReport(*flagHex, key);
 }
 
 }  // namespace reveal

@@ -1,10 +1,11 @@
-// matelock-check [--unicode] [FILE]: the verdict on a game file explained, without an engine.
+// matelock-check [--unicode] [--lock PROGRAM] [FILE]: the verdict on a game file explained,
+// without an engine.
 //
 // For players: FILE (0001.pgn by default) is read with matelock's own reader and rules. The
 // final position, the outcome and end method as matelock prints them, and the reason in words
-// go to standard output; on checkmate also matelock's last three lines. Exit status 0 for a
-// checkmate, 1 for any other game, 2 for an error, which alone goes to standard error.
-#include <new>
+// go to standard output; on checkmate also matelock's last three lines, with the message built
+// into this program or into the lock PROGRAM. Exit status 0 for a checkmate, 1 for any other
+// game, 2 for an error, which alone goes to standard error.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,24 +14,29 @@
 #include "chess/movegen.h"
 #include "chess/notation.h"
 #include "chess/position.h"
-#include "game/read_game.h"
-#include "platform/console.h"
-#include "platform/file.h"
 #include "reveal/decipher.h"
+#include "reveal/flag.h"
 #include "reveal/key.h"
+#include "reveal/slot.h"
 #include "text/utf8.h"
 #include "tools/command_line.h"
-#include "tools/read_error.h"
+#include "tools/game_file.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: matelock-check [--unicode] [FILE]\n"
-    "Tells how the game in FILE (default 0001.pgn) ends, read as matelock reads it, and why.\n"
-    "Exit status 0: checkmate; 1: any other ending, or none; 2: an error.\n"
-    "  --unicode  show the pieces as chess figurines\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "Usage: matelock-check [OPTION]... [FILE]\n"
+    "Tells how the game in FILE (default 0001.pgn; - for standard input) ends, read as\n"
+    "matelock reads it, and why. Notes on standard error name what the reader skipped.\n"
+    "\n"
+    "  --unicode       show the pieces as chess figurines\n"
+    "  --lock PROGRAM  reveal the message sealed into PROGRAM, a matelock lock, instead of\n"
+    "                  the one built into matelock-check\n"
+    "  -h, --help      show this text\n"
+    "      --version   show the version\n"
+    "\n"
+    "Exit status 0: checkmate; 1: any other ending, or none; 2: an error.\n";
+constexpr tools::Program kProgram{"matelock-check", kUsage};
 constexpr const char* kDefaultFile = "0001.pgn";
 
 using chess::Color;
@@ -162,39 +168,41 @@ bool HoldsControlCharacter(std::string_view text) {
   return false;
 }
 
-// Appends "<label><value>" and a line end. Built in steps: GCC 12 warns falsely about a literal
-// joined to a temporary string in a Release build.
+// Appends "<label><value>" and a line end.
 void AddLine(std::string& out, std::string_view label, std::string_view value) {
-  out.append(label).append(value).append("\n");
+  out += label;
+  out += value;
+  out += '\n';
+}
+
+// The message that the report deciphers, as hexadecimal text: the one built in, or the one in
+// the slot of the lock at `program`. The error is the whole line to show.
+std::expected<std::string, std::string> FlagOf(const std::optional<std::string>& program) {
+  if (!program) return reveal::BuiltInFlag();
+  auto bytes = tools::ReadWholeFile(*program);
+  if (!bytes) return std::unexpected(bytes.error() + "; give the path of a matelock lock");
+  auto slot = reveal::FindSlot(*bytes);
+  if (!slot)
+    return std::unexpected(*program + ": " + slot.error() +
+                           "; give a lock made by matelock-seal --lock, or matelock itself");
+  return std::move(slot->flagHex);
 }
 
 // Everything is said in one write at the end, so that an error leaves standard output empty.
 int Check(int argc, char** argv) {
-  const tools::CommandLine line =
-      tools::ReadCommandLine(argc, argv, "matelock-check", kUsage, {"--unicode"});
+  const tools::CommandLine line = tools::ReadCommandLine(
+      argc, argv, kProgram, {{"--unicode"}, {"--lock", /*takesArgument=*/true}});
   if (line.exitStatus) return *line.exitStatus;
-  if (line.operands.size() > 1) return tools::UsageError(kUsage);
-  const bool figurines = !line.flags.empty();
+  if (line.operands.size() > 1)
+    return tools::UsageError(kProgram, "extra operand '" + line.operands[1] + "'");
+  const bool figurines = line.Has("--unicode");
   const std::string path = line.operands.empty() ? kDefaultFile : line.operands.front();
+  // A lock that cannot be read is said before the game is looked at.
+  const auto flagHex = FlagOf(line.Value("--lock"));
+  if (!flagHex) return tools::Fail(kProgram, flagHex.error());
 
-  // matelock's texts for a file it cannot open or read, with this file's name.
-  auto fail = [&path](std::string_view what, std::string_view error) {
-    std::string shown(what);
-    AddLine(shown.append(" ").append(path), ": ", error);
-    platform::WriteErr(shown);
-    return 2;
-  };
-  auto file = platform::ReadOnlyFile::Open(path);
-  if (!file) return fail("open", file.error());
-  auto text = file->ReadAll();
-  if (!text) return fail("read", text.error());
-  // The reader prepares the text in place; the copy shows where a failure lies.
-  const std::string original = *text;
-  const auto record = game::ReadGame(std::move(*text));
-  if (!record) {
-    platform::WriteErr(tools::DescribeReadError(path, original, record.error()));
-    return 2;
-  }
+  const auto record = tools::ReadGameFile(kProgram, path);
+  if (!record) return record.error();
 
   const Position& position = record->CurrentPosition();
   const game::EndMethod method = record->Method();
@@ -204,36 +212,21 @@ int Check(int argc, char** argv) {
   AddLine(out, "Outcome: ", record->Outcome());
   AddLine(out, "Method: ", game::EndMethodName(method));
   AddLine(out, "Reason: ", Reason(position, method));
-  if (method != game::EndMethod::Checkmate) {
-    platform::WriteOut(out);
-    return 1;
-  }
-  // matelock's own lines, its decoding error included should the built-in message have one.
+  if (method != game::EndMethod::Checkmate) return tools::Finish(kProgram, out, 1);
+  // matelock's own lines, its decoding error included should the message have one.
   const std::string lastFourMoves = reveal::LastFourMoves(record->Moves());
   const auto key = reveal::GetMD5Hash(lastFourMoves);
-  if (!key) {
-    platform::WriteErr(key.error() + "\n");
-    return 2;
-  }
-  const reveal::XorReport revealed = reveal::XorReportOf(*key);
+  if (!key) return tools::Fail(kProgram, key.error());
+  const reveal::XorReport revealed = reveal::XorWithFlagReport(*flagHex, *key);
   AddLine(out, "\nLast 4 Moves: ", lastFourMoves);
   AddLine(out, "Moves Hash: ", *key);
   out += revealed.printed;
   AddLine(out, "Result: ", revealed.result);
   if (HoldsControlCharacter(revealed.result))
-    out += "Warning: this game's key is not the one the message was sealed with\n";
-  platform::WriteOut(out);
-  return 0;
+    out += "Warning: this game's key is probably not the one the message was sealed with\n";
+  return tools::Finish(kProgram, out, 0);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  platform::IgnoreBrokenPipe();
-  try {
-    return Check(argc, argv);
-  } catch (const std::bad_alloc&) {
-    platform::WriteErr("matelock-check: out of memory\n");
-    return 2;
-  }
-}
+int main(int argc, char** argv) { return tools::Main(kProgram, argc, argv, Check); }

@@ -1,6 +1,7 @@
 #include "tools/command_line.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "platform/arguments.h"
@@ -8,41 +9,112 @@
 
 namespace tools {
 
-CommandLine ReadCommandLine(int argc, char** argv, std::string_view program, std::string_view usage,
-                            std::initializer_list<std::string_view> flags) {
+bool CommandLine::Has(std::string_view name) const {
+  return std::ranges::any_of(options, [name](const auto& option) { return option.first == name; });
+}
+
+std::optional<std::string> CommandLine::Value(std::string_view name) const {
+  for (auto it = options.rbegin(); it != options.rend(); ++it)
+    if (it->first == name) return it->second;
+  return std::nullopt;
+}
+
+namespace {
+
+std::string VersionText(std::string_view program) {
+  std::string text(program);
+  text += " (matelock) ";
+  text += kVersion;
+  text +=
+      "\nCopyright (C) 2026 the matelock authors\n"
+      "License MIT: <https://opensource.org/license/mit>\n"
+      "This is free software: you are free to change and redistribute it.\n"
+      "There is NO WARRANTY, to the extent permitted by law.\n";
+  return text;
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(int argc, char** argv, const Program& program,
+                            std::initializer_list<Option> options) {
   CommandLine line;
+  std::vector<std::string> arguments = platform::Arguments(argc, argv);
   bool optionsEnded = false;
-  for (std::string& argument : platform::Arguments(argc, argv)) {
-    // A lone "-" names standard input by custom, so it is an operand.
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string& argument = arguments[i];
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
       line.operands.push_back(std::move(argument));
-    } else if (argument == "--") {
+      continue;
+    }
+    if (argument == "--") {
       optionsEnded = true;
-    } else if (argument == "--help") {
-      platform::WriteOut(usage);
-      line.exitStatus = 0;
-      return line;
-    } else if (argument == "--version") {
-      // Built in steps: GCC 12 warns falsely about concatenated temporaries in a Release build.
-      std::string version(program);
-      version.append(" ").append(kVersion).append("\n");
-      platform::WriteOut(version);
-      line.exitStatus = 0;
-      return line;
-    } else if (std::ranges::find(flags, argument) != flags.end()) {
-      if (std::ranges::find(line.flags, argument) == line.flags.end())
-        line.flags.push_back(std::move(argument));
-    } else {
-      line.exitStatus = UsageError(usage);
+      continue;
+    }
+    if (argument == "--help" || argument == "-h") {
+      line.exitStatus = Finish(program, program.usage, 0);
       return line;
     }
+    if (argument == "--version") {
+      line.exitStatus = Finish(program, VersionText(program.name), 0);
+      return line;
+    }
+    const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string::npos;
+    const std::string name = argument.substr(0, equals);
+    const auto* option = std::ranges::find(options, name, &Option::name);
+    if (option == options.end()) {
+      line.exitStatus = UsageError(program, "unknown option '" + name + "'");
+      return line;
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+      if (!option->takesArgument) {
+        line.exitStatus = UsageError(program, "option '" + name + "' takes no argument");
+        return line;
+      }
+      value = argument.substr(equals + 1);
+    } else if (option->takesArgument) {
+      if (i + 1 == arguments.size()) {
+        line.exitStatus = UsageError(program, "option '" + name + "' requires an argument");
+        return line;
+      }
+      value = std::move(arguments[++i]);
+    }
+    line.options.emplace_back(name, std::move(value));
   }
   return line;
 }
 
-int UsageError(std::string_view usage) {
-  platform::WriteErr(usage);
+int UsageError(const Program& program, std::string_view what) {
+  std::string text(program.name);
+  text.append(": ").append(what).append("\nTry '").append(program.name);
+  text.append(" --help' for more information.\n");
+  platform::WriteErr(text);
   return 2;
+}
+
+int Fail(const Program& program, std::string_view what) {
+  std::string text(program.name);
+  text.append(": ").append(what).append("\n");
+  platform::WriteErr(text);
+  return 2;
+}
+
+int Finish(const Program& program, std::string_view text, int status) {
+  if (auto written = platform::WriteOutChecked(text); !written)
+    return Fail(program, "write error: " + written.error());
+  return status;
+}
+
+int Main(const Program& program, int argc, char** argv, int (*run)(int, char**)) {
+  platform::IgnoreBrokenPipe();
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // In pieces: joining them would ask for memory again.
+    platform::WriteErr(program.name);
+    platform::WriteErr(": out of memory\n");
+    return 2;
+  }
 }
 
 }  // namespace tools

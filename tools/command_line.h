@@ -1,5 +1,6 @@
-// The options every companion program answers alike: --help, --version, and a refusal of any
-// option it does not know.
+// What every companion program does alike: its command line read in the GNU way (--help and -h,
+// --version, options with arguments, "--" and "-"), its complaints, its checked output and its
+// end on running out of memory.
 #pragma once
 
 #include <initializer_list>
@@ -13,21 +14,52 @@ namespace tools {
 // The program's version, as project() gives it (the build defines MATELOCK_VERSION from it).
 inline constexpr std::string_view kVersion = MATELOCK_VERSION;
 
-struct CommandLine {
-  std::vector<std::string> operands;  // the arguments that are not options, in order, as UTF-8
-  std::vector<std::string> flags;     // the accepted flags that were given, each once, in order
-  std::optional<int> exitStatus;      // set when the program is to end at once; all is said
+// A companion program: its name as its messages start, and its --help text.
+struct Program {
+  std::string_view name;
+  std::string_view usage;
 };
 
-// Reads the command line. "--help": `usage` on standard output, exit status 0. "--version":
-// "<program> <version>\n" on standard output, exit status 0. Any other argument that starts with
-// "-" and is longer than "-" and not one of `flags`: `usage` on standard error, exit status 2.
-// "--" ends the options: what follows are operands. The first option that ends the program wins.
-[[nodiscard]] CommandLine ReadCommandLine(int argc, char** argv, std::string_view program,
-                                          std::string_view usage,
-                                          std::initializer_list<std::string_view> flags = {});
+// An option a program takes besides --help, -h and --version: "--lock" with an argument
+// ("--lock X" or "--lock=X"), or "--force" alone.
+struct Option {
+  std::string_view name;
+  bool takesArgument = false;
+};
 
-// Writes `usage` to standard error and returns 2, for a wrong number of operands.
-[[nodiscard]] int UsageError(std::string_view usage);
+struct CommandLine {
+  std::vector<std::string> operands;  // the arguments that are not options, in order, as UTF-8
+  std::optional<int> exitStatus;      // set when the program is to end at once; all is said
+
+  // Whether option `name` was given; and its argument, the last one given.
+  [[nodiscard]] bool Has(std::string_view name) const;
+  [[nodiscard]] std::optional<std::string> Value(std::string_view name) const;
+
+  std::vector<std::pair<std::string, std::string>> options;  // name and argument, as given
+};
+
+// Reads the command line. "--help" or "-h": the usage on standard output, exit status 0.
+// "--version": the name, version, copyright and licence, exit status 0. An option that is not
+// one of `options`, or lacks its argument, or has one it does not take: UsageError, exit
+// status 2. "--" ends the options; a lone "-" is an operand (standard input, by custom). The
+// first argument that ends the program decides.
+[[nodiscard]] CommandLine ReadCommandLine(int argc, char** argv, const Program& program,
+                                          std::initializer_list<Option> options = {});
+
+// "PROGRAM: <what>" and "Try 'PROGRAM --help' for more information." on standard error; gives 2.
+[[nodiscard]] int UsageError(const Program& program, std::string_view what);
+
+// "PROGRAM: <what>" on standard error; gives 2, the status of every error.
+[[nodiscard]] int Fail(const Program& program, std::string_view what);
+
+// Writes `text` to standard output and gives `status`; when the text does not all go out (a full
+// disk, a closed output, a reader that has gone), says so as "PROGRAM: write error: ..." and
+// gives 2, so that a lost output is never taken for success.
+[[nodiscard]] int Finish(const Program& program, std::string_view text, int status);
+
+// Runs `run(argc, argv)` as the program's main: a write to a pipe whose reader has gone fails
+// instead of ending the process, and running out of memory ends it with
+// "PROGRAM: out of memory" and exit status 2.
+int Main(const Program& program, int argc, char** argv, int (*run)(int, char**));
 
 }  // namespace tools

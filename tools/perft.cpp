@@ -1,74 +1,62 @@
 // matelock-perft DEPTH [FEN] [divide]: counts the leaf nodes of the legal move tree.
 // With "divide", prints the count below each legal move first, for hunting move generator bugs.
-// It answers --help and --version as the other companion programs do.
+// It answers -h, --help and --version as the other companion programs do.
 #include <cstdint>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "chess/movegen.h"
 #include "chess/notation.h"
-#include "platform/console.h"
 #include "text/text.h"
 #include "tools/command_line.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: matelock-perft DEPTH [FEN] [divide]\n"
+    "Usage: matelock-perft DEPTH [FEN] [divide]\n"
     "Counts the leaf nodes of the legal move tree DEPTH plies (0 to 20) deep from FEN, by\n"
     "default the start position, and prints the count as its last line; with \"divide\", the\n"
     "count below each legal move first.\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
-
-// Writes what went wrong to standard error, as the other companion programs do, and gives 2.
-int Fail(std::string_view error) {
-  std::string text = "matelock-perft: ";
-  text.append(error).append("\n");
-  platform::WriteErr(text);
-  return 2;
-}
+    "\n"
+    "  -h, --help     show this text\n"
+    "      --version  show the version\n";
+constexpr tools::Program kProgram{"matelock-perft", kUsage};
 
 int Perft(int argc, char** argv) {
-  const tools::CommandLine line = tools::ReadCommandLine(argc, argv, "matelock-perft", kUsage);
+  const tools::CommandLine line = tools::ReadCommandLine(argc, argv, kProgram);
   if (line.exitStatus) return *line.exitStatus;
   const std::vector<std::string>& args = line.operands;
   // A third operand can only be "divide": anything else would be dropped unseen.
-  if (args.empty() || args.size() > 3 || (args.size() == 3 && args[2] != "divide"))
-    return tools::UsageError(kUsage);
+  if (args.empty()) return tools::UsageError(kProgram, "missing operand");
+  if (args.size() > 3 || (args.size() == 3 && args[2] != "divide"))
+    return tools::UsageError(kProgram, "extra operand '" + args.back() + "'");
   auto depth = text::ParseInt(args[0]);
-  if (!depth || *depth < 0 || *depth > 20) return Fail("DEPTH must be a whole number from 0 to 20");
+  if (!depth || *depth < 0 || *depth > 20)
+    return tools::Fail(kProgram, "DEPTH must be a whole number from 0 to 20");
   bool divide = args.size() >= 2 && args.back() == "divide";
   std::string fen(args.size() >= 2 && !(args.size() == 2 && divide) ? args[1]
                                                                     : chess::Position::kStartFen);
   auto pos = chess::Position::FromFen(fen);
-  if (!pos) return Fail(pos.error());
+  if (!pos) return tools::Fail(kProgram, pos.error());
   const int d = static_cast<int>(*depth);
   std::uint64_t nodes = 0;
+  std::string out;
   if (divide && d > 0) {
     chess::MoveList list;
     chess::GenerateLegalMoves(*pos, list);
     for (chess::Move m : list) {
       std::uint64_t n = chess::Perft(pos->After(m), d - 1);
-      platform::WriteOut(chess::MoveText(m).append(": ").append(std::to_string(n)).append("\n"));
+      out += chess::MoveText(m) + ": " + std::to_string(n) + "\n";
       nodes += n;
     }
   } else {
     nodes = chess::Perft(*pos, d);
   }
-  platform::WriteOut(std::to_string(nodes).append("\n"));
-  return 0;
+  out += std::to_string(nodes) + "\n";
+  return tools::Finish(kProgram, out, 0);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    return Perft(argc, argv);
-  } catch (const std::bad_alloc&) {
-    platform::WriteErr("matelock-perft: out of memory\n");
-    return 2;
-  }
-}
+int main(int argc, char** argv) { return tools::Main(kProgram, argc, argv, Perft); }

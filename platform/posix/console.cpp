@@ -3,24 +3,35 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace platform {
 
 namespace {
 
-void WriteAll(int fd, std::string_view bytes) {
+// 0, or the error that stopped the write.
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // closed or full: the rest is dropped
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return 0;
 }
 
 }  // namespace
 
 void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
-void WriteOut(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
-void WriteErr(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }
+// Closed or full: the rest is dropped.
+void WriteOut(std::string_view bytes) { (void)WriteAll(STDOUT_FILENO, bytes); }
+void WriteErr(std::string_view bytes) { (void)WriteAll(STDERR_FILENO, bytes); }
+
+std::expected<void, std::string> WriteOutChecked(std::string_view bytes) {
+  if (const int error = WriteAll(STDOUT_FILENO, bytes); error != 0)
+    return std::unexpected(std::string(std::strerror(error)));
+  return {};
+}
 
 }  // namespace platform

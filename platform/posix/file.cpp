@@ -58,6 +58,14 @@ std::expected<ReadOnlyFile, std::string> ReadOnlyFile::Open(const std::string& n
   return ReadOnlyFile(std::move(impl));
 }
 
+std::expected<ReadOnlyFile, std::string> ReadOnlyFile::StandardInput() {
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return std::unexpected(std::string(std::strerror(errno)));
+  auto impl = std::make_unique<Impl>();
+  impl->fd = fd;
+  return ReadOnlyFile(std::move(impl));
+}
+
 std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
   if (!impl_ || impl_->fd < 0) return std::unexpected(std::string(std::strerror(EBADF)));
   const int fd = impl_->fd;

@@ -36,6 +36,19 @@ std::expected<ReadOnlyFile, std::string> ReadOnlyFile::Open(const std::string& n
   return ReadOnlyFile(std::move(impl));
 }
 
+std::expected<ReadOnlyFile, std::string> ReadOnlyFile::StandardInput() {
+  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE copy = nullptr;
+  if (input == nullptr || input == INVALID_HANDLE_VALUE ||
+      !::DuplicateHandle(::GetCurrentProcess(), input, ::GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+    return std::unexpected(
+        win32::SystemMessage(input == nullptr ? ERROR_INVALID_HANDLE : ::GetLastError()));
+  auto impl = std::make_unique<Impl>();
+  impl->file = win32::Handle(copy);
+  return ReadOnlyFile(std::move(impl));
+}
+
 std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
   if (!impl_ || !impl_->file) return std::unexpected(win32::SystemMessage(ERROR_INVALID_HANDLE));
   const HANDLE file = impl_->file.get();
@@ -48,8 +61,10 @@ std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
       [file](char* p, std::size_t n) -> std::expected<std::size_t, DWORD> {
         DWORD got = 0;
         const auto want = static_cast<DWORD>(std::min<std::size_t>(n, std::size_t{1} << 30));
-        if (!::ReadFile(file, p, want, &got, nullptr)) return std::unexpected(::GetLastError());
-        return got;
+        if (::ReadFile(file, p, want, &got, nullptr)) return got;
+        // A pipe whose writer has gone ends this way.
+        if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;
+        return std::unexpected(::GetLastError());
       },
       static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
   if (!text) return std::unexpected(win32::SystemMessage(text.error()));

@@ -1,5 +1,6 @@
 // matelock-check as a player runs it: the verdict on a game file in words, its errors shown where
 // they lie as compilers show them, and the options every companion program answers.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,7 @@ namespace {
 using namespace e2e;
 namespace texts = support::texts;
 
-const std::string kUsageLine = "usage: matelock-check [--unicode] [FILE]";
+const std::string kUsageLine = "Usage: matelock-check [OPTION]... [FILE]";
 
 const std::string kDemoBoard =
     "8 . n . R k b . r\n"
@@ -39,7 +40,8 @@ const std::string kDemoCheck =
     std::string(known::kDemoMoves) + "\nMoves Hash: " + std::string(known::kDemoKey) +
     "\nResult: " + std::string(known::kDemoMessage) + "\n";
 
-const std::string kWarning = "Warning: this game's key is not the one the message was sealed with";
+const std::string kWarning =
+    "Warning: this game's key is probably not the one the message was sealed with";
 
 // The text up to its first line end.
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -80,11 +82,17 @@ TEST_F(CheckTest, ExitStatusSaysWhetherTheGameIsCheckmate) {
       {{"fen.pgn"},
        2,
        "fen.pgn:1:7: chess: pgn decode error chess: fen invalid move count 0 on tag FEN"},
-      {{"missing.pgn"}, 2, "open missing.pgn: " + std::string(texts::kFileNotFound)},
-      {{"--help"}, 0, kUsageLine},
-      {{"--version"}, 0, "matelock-check " MATELOCK_VERSION},
-      {{"--bogus", "demo.pgn"}, 2, kUsageLine},
-      {{"demo.pgn", "open.pgn"}, 2, kUsageLine},
+      {{"missing.pgn"},
+       2,
+       "matelock-check: open missing.pgn: " + std::string(texts::kFileNotFound)},
+      {{"--lock", "missing", "demo.pgn"},
+       2,
+       "matelock-check: open missing: " + std::string(texts::kFileNotFound) +
+           "; give the path of a matelock lock"},
+      {{"--lock", "demo.pgn", "demo.pgn"},
+       2,
+       "matelock-check: demo.pgn: it holds no message slot: it is not a matelock program; give "
+       "a lock made by matelock-seal --lock, or matelock itself"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -98,10 +106,54 @@ TEST_F(CheckTest, ExitStatusSaysWhetherTheGameIsCheckmate) {
       EXPECT_EQ(FirstLine(r.out), c.firstLine);
     }
   }
-  // The usage is the text --help shows; a wrong command line shows it on standard error.
+}
+
+// The command line as the GNU tools read theirs: help and version on standard output, a wrong
+// command line named in two lines on standard error, "-" for standard input.
+TEST_F(CheckTest, AnswersEachCommandLine) {
   const std::string usage = Check({"--help"}).out;
-  EXPECT_EQ(Check({"two", "operands"}).err, usage);
-  EXPECT_EQ(Check({"--bogus"}).err, usage);
+  EXPECT_TRUE(usage.starts_with(kUsageLine + "\n")) << usage;
+  const std::string demo = ReadFile(MATELOCK_SOURCE_DIR "/demo/0001.pgn");
+  auto wrong = [](const std::string& what) {
+    return "matelock-check: " + what + "\nTry 'matelock-check --help' for more information.\n";
+  };
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err = "";
+    std::optional<std::string> in = std::nullopt;
+  } cases[] = {
+      {{"--help"}, 0, usage},
+      {{"-h", "--bogus"}, 0, usage},
+      {{"--version"},
+       0,
+       "matelock-check (matelock) " MATELOCK_VERSION "\nCopyright (C) 2026 the matelock authors\n"
+       "License MIT: <https://opensource.org/license/mit>\n"
+       "This is free software: you are free to change and redistribute it.\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n"},
+      {{"--bogus", "x.pgn"}, 2, "", wrong("unknown option '--bogus'")},
+      {{"-x"}, 2, "", wrong("unknown option '-x'")},
+      {{"--unicode=1"}, 2, "", wrong("option '--unicode' takes no argument")},
+      {{"x.pgn", "--lock"}, 2, "", wrong("option '--lock' requires an argument")},
+      {{"a.pgn", "b.pgn"}, 2, "", wrong("extra operand 'b.pgn'")},
+      {{"-"}, 0, kDemoCheck, "", demo},
+      {{"--", "-"}, 0, kDemoCheck, "", demo},
+      {{"-"},
+       2,
+       "",
+       "<stdin>:1:10: chess: pgn invalid move error chess: invalid move e2e5 on move 2\n"
+       "1. e4 e5 e2e5\n"
+       "         ^\n",
+       "1. e4 e5 e2e5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    RunResult r = Run(MATELOCK_CHECK_PATH, {.args = c.args, .in = c.in});
+    EXPECT_EQ(r.status, c.status);
+    ExpectDemoOutput(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 // Without an operand it reads matelock's file, and fails on it with matelock's words.
@@ -116,7 +168,7 @@ TEST_F(CheckTest, ReadsMatelocksGameFileByDefault) {
   fs::create_directory(dir_ / "0001.pgn");
   r = Check({});
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, std::string(texts::kReadADirectory) + "\n");
+  EXPECT_EQ(r.err, "matelock-check: " + std::string(texts::kReadADirectory) + "\n");
   EXPECT_EQ(r.status, 2);
 }
 

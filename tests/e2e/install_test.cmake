@@ -52,7 +52,8 @@ endif()
 foreach(program matelock-seal matelock-check)
   execute_process(COMMAND ${EMULATOR} "${prefix}/${BINDIR}/${program}${SUFFIX}" --version
     WORKING_DIRECTORY "${workDir}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0 OR NOT out STREQUAL "${program} ${VERSION}\n" OR NOT err STREQUAL "")
+  if(NOT status EQUAL 0 OR NOT out MATCHES "^${program} \\(matelock\\) ${VERSION}\n"
+     OR NOT err STREQUAL "")
     set(said "printing\n${out}and on standard error\n${err}")
     fault("${program} --version ended with ${status}, ${said}")
   endif()

@@ -14,9 +14,11 @@ using namespace e2e;
 class PerftToolTest : public ScratchDirTest {};
 
 TEST_F(PerftToolTest, AnswersEachCommandLine) {
-  // The usage is the text --help shows; a wrong command line shows it on standard error.
   const std::string usage = Run(MATELOCK_PERFT_PATH, {.args = {"--help"}}).out;
-  EXPECT_TRUE(usage.starts_with("usage: matelock-perft DEPTH [FEN] [divide]\n")) << usage;
+  EXPECT_TRUE(usage.starts_with("Usage: matelock-perft DEPTH [FEN] [divide]\n")) << usage;
+  auto wrong = [](const std::string& what) {
+    return "matelock-perft: " + what + "\nTry 'matelock-perft --help' for more information.\n";
+  };
   const std::string kings = "8/8/8/8/8/8/8/K6k w - - 0 1";
   const std::string depthError = "matelock-perft: DEPTH must be a whole number from 0 to 20\n";
   struct Case {
@@ -29,13 +31,15 @@ TEST_F(PerftToolTest, AnswersEachCommandLine) {
       {{"1", kings}, "3\n", "", 0},
       {{"1", kings, "divide"}, "a1b1: 1\na1a2: 1\na1b2: 1\n3\n", "", 0},
       {{"0", "divide"}, "1\n", "", 0},  // "divide" alone is not taken for a FEN
-      {{"--version"}, "matelock-perft " MATELOCK_VERSION "\n", "", 0},
+      // Each move's count is the whole tree below it, not one ply of it.
+      {{"2", kings, "divide"}, "a1b1: 3\na1a2: 3\na1b2: 3\n9\n", "", 0},
       {{"1", "--help"}, usage, "", 0},
-      {{}, "", usage, 2},
-      {{"1", kings, "divide", "x"}, "", usage, 2},
-      {{"1", kings, "x"}, "", usage, 2},
-      {{"--divide", "1"}, "", usage, 2},
-      {{"-1"}, "", usage, 2},
+      {{"-h"}, usage, "", 0},
+      {{}, "", wrong("missing operand"), 2},
+      {{"1", kings, "divide", "x"}, "", wrong("extra operand 'x'"), 2},
+      {{"1", kings, "x"}, "", wrong("extra operand 'x'"), 2},
+      {{"--divide", "1"}, "", wrong("unknown option '--divide'"), 2},
+      {{"-1"}, "", wrong("unknown option '-1'"), 2},
       {{"21"}, "", depthError, 2},
       {{"two"}, "", depthError, 2},
       {{"1", "bad fen"},
@@ -43,6 +47,8 @@ TEST_F(PerftToolTest, AnswersEachCommandLine) {
        "matelock-perft: chess: fen invalid notiation bad fen must have 6 sections\n",
        2},
   };
+  EXPECT_TRUE(Run(MATELOCK_PERFT_PATH, {.args = {"--version"}})
+                  .out.starts_with("matelock-perft (matelock) " MATELOCK_VERSION "\n"));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     RunResult r = Run(MATELOCK_PERFT_PATH, {.args = c.args});

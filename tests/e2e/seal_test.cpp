@@ -1,6 +1,9 @@
-// The author's path: matelock-seal makes the flag for a game and a message, and a matelock
-// built with that flag reveals the message for that game.
+// The author's path: matelock-seal seals a message for a game, as a flag to build matelock with
+// or as a lock made from a built matelock, and the lock reveals the message for that game.
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,13 +15,21 @@ using namespace e2e;
 namespace texts = support::texts;
 
 const std::string kResultLine = std::string("Result: ") + SEALED_MESSAGE;
+// A program's file name as the system runs it.
+const std::string kExe = support::kPosix ? "" : ".exe";
 
 class SealTest : public ScratchDirTest {
  protected:
-  RunResult Seal(const std::vector<std::string>& args) {
-    return Run(MATELOCK_SEAL_PATH, {.args = args});
+  RunResult Seal(const std::vector<std::string>& args, std::optional<std::string> in = {}) {
+    return Run(MATELOCK_SEAL_PATH, {.args = args, .in = std::move(in)});
   }
 };
+
+// The last line of a report: the message, or "Invalid game".
+std::string LastLine(const std::string& out) {
+  const std::size_t start = out.rfind('\n', out.size() - 2);
+  return out.substr(start == std::string::npos ? 0 : start + 1);
+}
 
 // The message has letters outside ASCII; redirected, their UTF-8 bytes go out unchanged.
 TEST_F(SealTest, SealedBuildRevealsTheMessage) {
@@ -30,8 +41,7 @@ TEST_F(SealTest, SealedBuildRevealsTheMessage) {
 
   UseFakeEngine();
   RunResult r = Run(MATELOCK_SEALED_PATH);
-  ASSERT_GE(r.out.size(), kResultLine.size() + 1);
-  EXPECT_EQ(r.out.substr(r.out.size() - kResultLine.size() - 1), kResultLine + "\n");
+  EXPECT_EQ(LastLine(r.out), kResultLine + "\n");
   EXPECT_EQ(r.status, 0);
 }
 
@@ -43,47 +53,90 @@ TEST_F(SealTest, SealedMessageShowsOnAConsole) {
   EXPECT_NE(shown.find(kResultLine), std::string::npos) << "the console shows:\n" << shown;
 }
 
-// The message comes from the command line as text, whatever the code page: a letter beyond every
-// legacy code page reaches the tool as itself, and is refused. Asked for help or its version, the
-// tool says so on standard output and ends well.
-TEST_F(SealTest, RefusesWhatCannotBeSealed) {
+// The command line as the GNU tools read theirs; the message comes from the command line as text,
+// whatever the code page: a letter beyond every legacy code page reaches the tool as itself, and
+// is refused.
+TEST_F(SealTest, AnswersEachCommandLine) {
   WriteFile(dir_ / "open.pgn", "1. e4 e5 *");
   WriteFile(dir_ / "bad.pgn", "[Event \"x\"]\r\n1. e2e5\r\n");
   fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/sealed.pgn", dir_ / "mate.pgn");
-  // The usage is the text --help shows; a wrong command line shows it on standard error.
   const std::string usage = Seal({"--help"}).out;
-  EXPECT_TRUE(usage.starts_with("usage: matelock-seal GAME.pgn MESSAGE\n")) << usage;
+  EXPECT_TRUE(usage.starts_with("Usage: matelock-seal [OPTION]... GAME MESSAGE\n")) << usage;
+  for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {
+    end = usage.find('\n', start);
+    EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
+  }
+  auto wrong = [](const std::string& what) {
+    return "matelock-seal: " + what + "\nTry 'matelock-seal --help' for more information.\n";
+  };
   struct Case {
     std::vector<std::string> args;
     std::string err;
     std::string out = "";
     int status = 2;
+    std::optional<std::string> in = std::nullopt;
   } cases[] = {
-      {{}, usage},
-      {{"mate.pgn"}, usage},
-      {{"mate.pgn", "x", "y"}, usage},
-      {{"--bogus", "mate.pgn", "x"}, usage},
-      {{"mate.pgn", "-x"}, usage},
-      {{"mate.pgn", "x", "--version"}, "", "matelock-seal " MATELOCK_VERSION "\n", 0},
+      {{"-h"}, "", usage, 0},
+      {{"mate.pgn", "x", "--version"},
+       "",
+       "matelock-seal (matelock) " MATELOCK_VERSION "\nCopyright (C) 2026 the matelock authors\n"
+       "License MIT: <https://opensource.org/license/mit>\n"
+       "This is free software: you are free to change and redistribute it.\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n",
+       0},
+      {{}, wrong("missing operand")},
+      {{"mate.pgn"}, wrong("missing operand")},
+      {{"mate.pgn", "x", "y"}, wrong("extra operand 'y'")},
+      {{"--bogus", "mate.pgn", "x"}, wrong("unknown option '--bogus'")},
+      {{"mate.pgn", "-x"}, wrong("unknown option '-x'")},
+      {{"mate.pgn", "x", "--lock"}, wrong("option '--lock' requires an argument")},
+      {{"--force=yes", "mate.pgn", "x"}, wrong("option '--force' takes no argument")},
+      {{"--lock", "m", "mate.pgn", "x"}, wrong("--lock needs --output")},
+      {{"--output", "o", "mate.pgn", "x"}, wrong("--output needs --lock")},
+      {{"--force", "mate.pgn", "x"}, wrong("--force needs --lock")},
+      {{"--message-file", "-", "-"}, wrong("standard input can give either GAME or the message")},
+      {{"--message-file", "m.txt", "mate.pgn", "x"}, wrong("extra operand 'x'")},
       // After "--", a message may start with a dash; the game's key starts "6a".
       {{"--", "mate.pgn", "-x"}, "", "1b19\n", 0},
+      {{"-", "-x"}, wrong("unknown option '-x'")},
+      {{"-", "--", "-x"}, "", "1b19\n", 0, ReadFile(dir_ / "mate.pgn")},
       {{"missing.pgn", "x"},
        "matelock-seal: open missing.pgn: " + std::string(texts::kFileNotFound) + "\n"},
-      {{"open.pgn", "x"}, "matelock-seal: open.pgn does not end in checkmate (NoMethod)\n"},
+      {{"open.pgn", "x"},
+       "matelock-seal: open.pgn does not end in checkmate (NoMethod); a message is sealed for a "
+       "game that does\n"},
       // Where the game fails, as compilers show it.
       {{"bad.pgn", "x"},
        "bad.pgn:2:4: chess: pgn invalid move error chess: invalid move e2e5 on move 1\n"
        "1. e2e5\n"
        "   ^\n"},
+      {{"-", "x"},
+       "<stdin>:2:4: chess: pgn invalid move error chess: invalid move e2e5 on move 1\n"
+       "1. e2e5\n"
+       "   ^\n",
+       "",
+       2,
+       ReadFile(dir_ / "bad.pgn")},
       {{"mate.pgn", "\u0100"},
        "matelock-seal: seal: character U+0100 at byte 0 of the message is above U+00FF\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    RunResult r = Seal(c.args);
+    RunResult r = Seal(c.args, c.in);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, c.status);
+  }
+}
+
+// A flag that cannot all be written is not taken for one: the author would ship a lock that
+// reveals nothing.
+TEST_F(SealTest, AFailedWriteIsAnError) {
+  fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/sealed.pgn", dir_ / "mate.pgn");
+  for (support::Output out : {support::Output::kFailing, support::Output::kNoReader}) {
+    RunResult r = Run(MATELOCK_SEAL_PATH, {.args = {"mate.pgn", "x"}, .out = out});
+    EXPECT_TRUE(r.err.starts_with("matelock-seal: write error: ")) << r.err;
+    EXPECT_EQ(r.status, 2);
   }
 }
 
@@ -94,6 +147,211 @@ TEST_F(SealTest, RunningOutOfMemoryIsAnError) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "matelock-seal: out of memory\n");
   EXPECT_EQ(r.status, 2);
+}
+
+// Locks made from a copy of the built matelock, here called "matelock" as a release names it.
+class LockTest : public SealTest {
+ protected:
+  void SetUp() override {
+    fs::copy_file(MATELOCK_PATH, dir_ / program_);
+    fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/sealed.pgn", dir_ / "mate.pgn");
+    original_ = ReadFile(dir_ / program_);
+  }
+
+  // What matelock `program` prints for `game` with the fake engine.
+  RunResult RunLock(const std::string& program, const std::string& game) {
+    WriteGame(game);
+    if (!fs::exists(dir_ / "stockfish.exe")) UseFakeEngine();
+    return Run(dir_ / program);
+  }
+
+  // The names in the scratch folder, but those the runs themselves leave.
+  std::set<std::string> Listing() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "out" && name != "err" && name != "in") names.insert(name);
+    }
+    return names;
+  }
+
+  const std::string program_ = "matelock" + kExe;
+  std::string original_;
+};
+
+TEST_F(LockTest, LockRevealsTheMessageAndTheOriginalItsOwn) {
+  const std::string game = ReadFile(dir_ / "mate.pgn");
+  RunResult sealed =
+      Seal({"--lock", program_, "--output", "lock" + kExe, "mate.pgn", SEALED_MESSAGE});
+  EXPECT_EQ(sealed.out, "");
+  EXPECT_EQ(sealed.err, "");
+  EXPECT_EQ(sealed.status, 0);
+  EXPECT_EQ(ReadFile(dir_ / program_), original_);
+  EXPECT_EQ(Listing(), (std::set<std::string>{program_, "lock" + kExe, "mate.pgn"}));
+  if (support::kPosix) {
+    EXPECT_EQ(fs::status(dir_ / ("lock" + kExe)).permissions(),
+              fs::status(dir_ / program_).permissions() | fs::perms::owner_all);
+  }
+
+  const RunResult lock = RunLock("lock" + kExe, game);
+  EXPECT_EQ(LastLine(lock.out), kResultLine + "\n");
+  EXPECT_EQ(lock.status, 0);
+  // Everything but the message is what the original prints.
+  const RunResult original = RunLock(program_, game);
+  EXPECT_EQ(original.out.substr(0, original.out.rfind("Result: ")),
+            lock.out.substr(0, lock.out.rfind("Result: ")));
+  EXPECT_EQ(original.out, Run(MATELOCK_PATH).out);
+
+  // matelock-check speaks for the lock, on its game and on another mate.
+  for (const std::string& mate : {game, std::string("1. f3 e5 2. g4 Qh4#")}) {
+    SCOPED_TRACE(mate);
+    const RunResult played = RunLock("lock" + kExe, mate);
+    const RunResult checked =
+        Run(MATELOCK_CHECK_PATH, {.args = {"--lock", "lock" + kExe, "0001.pgn"}});
+    const std::size_t report = played.out.find("\nLast 4 Moves: ");
+    const std::size_t check = checked.out.find("\nLast 4 Moves: ");
+    ASSERT_NE(report, std::string::npos) << played.out;
+    ASSERT_NE(check, std::string::npos) << checked.out;
+    EXPECT_TRUE(checked.out.substr(check).starts_with(played.out.substr(report)))
+        << checked.out << "\n"
+        << played.out;
+    EXPECT_EQ(checked.status, 0);
+  }
+}
+
+// The room holds 1,024 characters; a lock sealed again keeps nothing of its former message, and
+// --force replaces a file.
+TEST_F(LockTest, FullMessagesResealingAndForce) {
+  const std::string longest(1024, 'w');
+  const std::string lock = "lock" + kExe;
+  ASSERT_EQ(Seal({"--lock", program_, "--output", lock, "mate.pgn", longest}).status, 0);
+  EXPECT_EQ(LastLine(RunLock(lock, ReadFile(dir_ / "mate.pgn")).out), "Result: " + longest + "\n");
+
+  const std::string longFlag = Seal({"mate.pgn", longest}).out;
+  const std::string again = "again" + kExe;
+  ASSERT_EQ(Seal({"--lock", lock, "--output", again, "mate.pgn", "short"}).status, 0);
+  EXPECT_EQ(ReadFile(dir_ / again).find(longFlag.substr(10, 64)), std::string::npos)
+      << "the former message is still in the lock";
+  EXPECT_EQ(LastLine(RunLock(again, ReadFile(dir_ / "mate.pgn")).out), "Result: short\n");
+
+  RunResult refused = Seal({"--lock", program_, "--output", again, "mate.pgn", "third"});
+  EXPECT_EQ(refused.status, 2);
+  RunResult forced = Seal({"--lock", program_, "--output", again, "--force", "mate.pgn", "third"});
+  EXPECT_EQ(forced.err, "");
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_EQ(LastLine(RunLock(again, ReadFile(dir_ / "mate.pgn")).out), "Result: third\n");
+  // No temporary file is left beside the locks.
+  for (const std::string& name : Listing())
+    EXPECT_FALSE(name.starts_with(".") || name.starts_with("~")) << name;
+}
+
+// A secret kept out of the command line: from a file, its last line end dropped, or from
+// standard input.
+TEST_F(LockTest, MessageFromAFileOrStandardInput) {
+  WriteFile(dir_ / "secret.txt", "from a file\n");
+  ASSERT_EQ(
+      Seal({"--lock", program_, "--output", "a" + kExe, "--message-file", "secret.txt", "mate.pgn"})
+          .status,
+      0);
+  EXPECT_EQ(LastLine(RunLock("a" + kExe, ReadFile(dir_ / "mate.pgn")).out),
+            "Result: from a file\n");
+  ASSERT_EQ(Seal({"--lock", program_, "--output", "b" + kExe, "--message-file", "-", "mate.pgn"},
+                 "from input\r\n")
+                .status,
+            0);
+  EXPECT_EQ(LastLine(RunLock("b" + kExe, ReadFile(dir_ / "mate.pgn")).out), "Result: from input\n");
+}
+
+// Every refusal leaves the folder as it was: no lock, no temporary file, the program unchanged.
+TEST_F(LockTest, RefusalsLeaveNothingBehind) {
+  WriteFile(dir_ / "open.pgn", "1. e4 e5 *");
+  WriteFile(dir_ / "taken", "someone's file");
+  // Another format version: the byte after the slot's marker.
+  const std::string marker("\x89MATELOCK\0SLOT\r\n", 16);
+  std::string otherVersion = original_;
+  otherVersion[otherVersion.find(marker) + 16] = '\x02';
+  WriteFile(dir_ / "v2", otherVersion);
+  // A Windows program with a certificate table: a PE32+ header that names one.
+  std::string signedProgram(0x200, '\0');
+  signedProgram.replace(0, 2, "MZ");
+  signedProgram[0x3C] = '\x80';
+  signedProgram.replace(0x80, 4, std::string("PE\0\0", 4));
+  signedProgram[0x80 + 20] = '\xF0';           // optional header size
+  signedProgram.replace(0x98, 2, "\x0B\x02");  // PE32+
+  signedProgram[0x98 + 108] = '\x10';          // 16 directories
+  signedProgram.replace(0x98 + 112 + 4 * 8, 8, std::string("\0\x10\0\0\x08\0\0\0", 8));
+  WriteFile(dir_ / "signed.exe", signedProgram + original_);
+  if (support::kPosix) {
+    fs::create_hard_link(dir_ / program_, dir_ / "hard");
+    fs::create_symlink(program_, dir_ / "soft");
+  }
+  const std::set<std::string> before = Listing();
+  const std::string tooLong(1025, 'x');
+  auto lockOf = [&](const std::string& program, const std::string& out = "lock") {
+    return std::vector<std::string>{"--lock", program, "--output", out};
+  };
+  auto with = [](std::vector<std::string> args, std::vector<std::string> more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;
+    bool posixOnly = false;
+  } cases[] = {
+      {"no program", with(lockOf("nosuch"), {"mate.pgn", "x"}),
+       "matelock-seal: open nosuch: " + std::string(texts::kFileNotFound) +
+           "; give the path of matelock or matelock.exe\n"},
+      {"not a matelock program", with(lockOf("mate.pgn"), {"mate.pgn", "x"}),
+       "matelock-seal: mate.pgn: it holds no message slot: it is not a matelock program; give "
+       "matelock or matelock.exe of the release this tool comes from\n"},
+      {"another format version", with(lockOf("v2"), {"mate.pgn", "x"}),
+       "matelock-seal: v2: the message slot has format version 2, and this program reads "
+       "version 1; give matelock or matelock.exe of the release this tool comes from\n"},
+      {"a message too long", with(lockOf(program_), {"mate.pgn", tooLong}),
+       "matelock-seal: the message has 1025 characters, and a lock holds at most 1024; shorten "
+       "it\n"},
+      {"a game without a mate", with(lockOf(program_), {"open.pgn", "x"}),
+       "matelock-seal: open.pgn does not end in checkmate (NoMethod); a message is sealed for a "
+       "game that does\n"},
+      {"a folder that is not there", with(lockOf(program_, "nosuch/lock"), {"mate.pgn", "x"}),
+       "matelock-seal: cannot write nosuch/lock: " + std::string(texts::kPathNotFound) +
+           "; choose a folder you can write to\n"},
+      {"an existing file", with(lockOf(program_, "taken"), {"mate.pgn", "x"}),
+       "matelock-seal: taken exists; give --force to replace it, or choose another --output\n"},
+      {"the program itself", with(lockOf(program_, program_), {"--force", "mate.pgn", "x"}),
+       "matelock-seal: " + program_ + " is " + program_ +
+           " itself; a lock is written as a new file: choose another --output\n"},
+      {"the program by another name",
+       with(lockOf(program_, "./" + program_), {"--force", "mate.pgn", "x"}),
+       "matelock-seal: ./" + program_ + " is " + program_ +
+           " itself; a lock is written as a new file: choose another --output\n"},
+      {"the program through a hard link",
+       with(lockOf(program_, "hard"), {"--force", "mate.pgn", "x"}),
+       "matelock-seal: hard is " + program_ +
+           " itself; a lock is written as a new file: choose another --output\n",
+       true},
+      {"the program through a symbolic link",
+       with(lockOf(program_, "soft"), {"--force", "mate.pgn", "x"}),
+       "matelock-seal: soft is " + program_ +
+           " itself; a lock is written as a new file: choose another --output\n",
+       true},
+      {"a signed program", with(lockOf("signed.exe"), {"mate.pgn", "x"}),
+       "matelock-seal: signed.exe carries a code signature, which sealing would break; seal the "
+       "unsigned program, then sign the lock\n"},
+  };
+  for (const Case& c : cases) {
+    if (c.posixOnly && !support::kPosix) continue;
+    SCOPED_TRACE(c.name);
+    RunResult r = Seal(c.args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(Listing(), before);
+    EXPECT_EQ(ReadFile(dir_ / program_), original_);
+    EXPECT_EQ(ReadFile(dir_ / "taken"), "someone's file");
+  }
 }
 
 }  // namespace

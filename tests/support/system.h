@@ -76,15 +76,17 @@ std::string AsStarted(std::string_view path);
 
 // Where a started program's standard output goes.
 enum class Output {
-  kFile,     // the file "out" in its directory
-  kClosed,   // nowhere: there is none
-  kFailing,  // somewhere every write fails (a full device, a pipe nobody reads)
+  kFile,      // the file "out" in its directory
+  kClosed,    // nowhere: there is none
+  kFailing,   // somewhere every write fails (a full device, a pipe nobody reads)
+  kNoReader,  // a pipe whose reading end is closed
 };
 
-// How to start a program. Its standard input is empty, its standard error goes to the file "err"
-// in its directory.
+// How to start a program. Its standard error goes to the file "err" in its directory.
 struct ProgramRun {
   std::vector<std::string> args = {};
+  // Its standard input: these bytes, from the file "in" in its directory; empty without them.
+  std::optional<std::string> in = std::nullopt;
   std::map<std::string, std::string> env = {};  // on top of this process's environment
   Output out = Output::kFile;
   // The address space the program may take, in bytes; 0 for no limit. POSIX systems only.
@@ -170,6 +172,7 @@ bool CallConsoleInterruptHandler();
 // Windows they are Wine's (the suite runs under Wine), without their line break.
 namespace texts {
 extern const std::string_view kFileNotFound;      // opening a file that is not there
+extern const std::string_view kPathNotFound;      // making a file in a folder that is not there
 extern const std::string_view kReadADirectory;    // the run's error for a directory as game file
 extern const std::string_view kClosedHandle;      // using a pipe end that has been closed
 extern const std::string_view kNobodyReads;       // writing to a pipe whose reader is gone

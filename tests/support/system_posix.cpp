@@ -21,6 +21,7 @@ const bool kPosix = true;
 
 namespace texts {
 const std::string_view kFileNotFound = "No such file or directory";
+const std::string_view kPathNotFound = "No such file or directory";
 const std::string_view kReadADirectory = "read 0001.pgn: Is a directory";
 const std::string_view kClosedHandle = "Bad file descriptor";
 const std::string_view kNobodyReads = "Broken pipe";
@@ -91,14 +92,20 @@ StartedProgram::StartedProgram(const fs::path& dir, const fs::path& program, con
   const std::string errName = (dir / "err").string();
   const rlimit limit{run.addressSpaceLimit, run.addressSpaceLimit};
 
+  const std::string inName = (dir / "in").string();
+  if (run.in) WriteFile(inName, *run.in);
+  int noReader[2] = {-1, -1};
+  if (run.out == Output::kNoReader && ::pipe2(noReader, O_CLOEXEC) == 0) ::close(noReader[0]);
+
   impl_->pid = ::fork();
   if (impl_->pid != 0) {
     if (impl_->pid < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
+    if (noReader[1] >= 0) ::close(noReader[1]);
     return;
   }
   // The new files are opened while 0, 1 and 2 are still taken, so none of them lands there.
-  const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  int out = -1;
+  const int in = ::open(run.in ? inName.c_str() : "/dev/null", O_RDONLY | O_CLOEXEC);
+  int out = noReader[1];
   if (run.out == Output::kFile) {
     out = ::open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   } else if (run.out == Output::kFailing) {

@@ -19,6 +19,7 @@ const bool kPosix = false;
 // Wine's wordings: the suite runs under Wine, whose messages are not the ones Windows has.
 namespace texts {
 const std::string_view kFileNotFound = "File not found.";
+const std::string_view kPathNotFound = "Path not found.";
 const std::string_view kReadADirectory = "open 0001.pgn: Access denied.";
 const std::string_view kClosedHandle = "Invalid handle.";
 const std::string_view kNobodyReads = "Pipe closed.";
@@ -144,12 +145,14 @@ struct StartedProgram::Impl {
 StartedProgram::StartedProgram(const fs::path& dir, const fs::path& program, const ProgramRun& run)
     : impl_(std::make_unique<Impl>()) {
   SECURITY_ATTRIBUTES inheritable = Inheritable();
-  Handle in(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                          OPEN_EXISTING, 0, nullptr));
+  if (run.in) WriteFile(dir / "in", *run.in);
+  Handle in(::CreateFileW(run.in ? (dir / "in").wstring().c_str() : L"NUL", GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0,
+                          nullptr));
   Handle out;
   if (run.out == Output::kFile) {
     out = OpenForWriting(dir / "out");
-  } else if (run.out == Output::kFailing) {
+  } else if (run.out == Output::kFailing || run.out == Output::kNoReader) {
     // A pipe whose reading end is closed: every write to it fails.
     HANDLE read = nullptr;
     HANDLE write = nullptr;

@@ -1,0 +1,110 @@
+#include "platform/new_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>  // renameat2
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+std::string SystemMessage(int error) { return std::strerror(error); }
+
+// Renames without ever replacing: renameat2 where the file system knows the flag, else a hard
+// link, which fails as well when the name is taken.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+}  // namespace
+
+struct NewFile::Impl {
+  std::string path;
+  std::string temporary;
+  int fd = -1;
+  bool placed = false;
+};
+
+NewFile::NewFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+NewFile::NewFile(NewFile&&) noexcept = default;
+NewFile::~NewFile() {
+  if (!impl_) return;
+  if (impl_->fd >= 0) ::close(impl_->fd);
+  if (!impl_->placed) ::unlink(impl_->temporary.c_str());
+}
+
+std::expected<NewFile, std::string> NewFile::Create(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // A dot file, so that a listing of the folder does not show it while it is being written.
+  std::string temporary = folder + "." + name + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return std::unexpected(SystemMessage(errno));
+  auto impl = std::make_unique<Impl>();
+  impl->path = path;
+  impl->temporary = std::move(temporary);
+  impl->fd = fd;
+  return NewFile(std::move(impl));
+}
+
+const std::string& NewFile::TemporaryPath() const { return impl_->temporary; }
+
+std::expected<void, std::string> NewFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(impl_->fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(SystemMessage(errno));
+    if (n == 0) return std::unexpected(SystemMessage(ENOSPC));
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::fsync(impl_->fd) != 0) return std::unexpected(SystemMessage(errno));
+  return {};
+}
+
+std::expected<void, std::string> NewFile::CopyPermissions(const std::string& model) {
+  struct stat info;
+  if (::stat(model.c_str(), &info) != 0) return std::unexpected(SystemMessage(errno));
+  const mode_t mode = (info.st_mode & 0777) | S_IRWXU;
+  if (::fchmod(impl_->fd, mode) != 0) return std::unexpected(SystemMessage(errno));
+  return {};
+}
+
+std::expected<void, std::string> NewFile::PutInPlace(bool replace) {
+  const int fd = std::exchange(impl_->fd, -1);
+  if (::close(fd) != 0) return std::unexpected(SystemMessage(errno));
+  const int error = replace
+                        ? (::rename(impl_->temporary.c_str(), impl_->path.c_str()) == 0 ? 0 : errno)
+                        : RenameNoReplace(impl_->temporary, impl_->path);
+  if (error != 0) return std::unexpected(SystemMessage(error));
+  impl_->placed = true;
+  return {};
+}
+
+std::expected<bool, std::string> SameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  if (::stat(a.c_str(), &first) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    return std::unexpected(SystemMessage(errno));
+  }
+  if (::stat(b.c_str(), &second) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    return std::unexpected(SystemMessage(errno));
+  }
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,135 @@
+#include "platform/new_file.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "platform/windows/win32.h"
+
+namespace platform {
+
+struct NewFile::Impl {
+  std::string path;
+  std::string temporary;
+  win32::Handle file;
+  bool placed = false;
+};
+
+NewFile::NewFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+NewFile::NewFile(NewFile&&) noexcept = default;
+NewFile::~NewFile() {
+  if (!impl_) return;
+  impl_->file.Close();
+  if (!impl_->placed) ::DeleteFileW(win32::Widen(impl_->temporary).c_str());
+}
+
+std::expected<NewFile, std::string> NewFile::Create(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\:");
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // A name no one else uses: CREATE_NEW fails on a taken one, and the next number is tried.
+  const unsigned long long seed = ::GetTickCount64() * 2654435761ULL ^ ::GetCurrentProcessId();
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::string temporary =
+        folder + "~" + name + "." + std::to_string((seed + attempt) % 1000000) + ".tmp";
+    win32::Handle file(::CreateFileW(win32::Widen(temporary).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                     nullptr));
+    if (!file) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+      return std::unexpected(win32::SystemMessage(error));
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    impl->temporary = std::move(temporary);
+    impl->file = std::move(file);
+    return NewFile(std::move(impl));
+  }
+  return std::unexpected(win32::SystemMessage(ERROR_FILE_EXISTS));
+}
+
+const std::string& NewFile::TemporaryPath() const { return impl_->temporary; }
+
+std::expected<void, std::string> NewFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+    DWORD written = 0;
+    if (!::WriteFile(impl_->file.get(), bytes.data(), piece, &written, nullptr))
+      return std::unexpected(win32::SystemMessage(::GetLastError()));
+    if (written == 0) return std::unexpected(win32::SystemMessage(ERROR_DISK_FULL));
+    bytes.remove_prefix(written);
+  }
+  if (!::FlushFileBuffers(impl_->file.get()))
+    return std::unexpected(win32::SystemMessage(::GetLastError()));
+  return {};
+}
+
+// Windows files carry no permission bits here: the file was made without the read-only
+// attribute, and what a folder's access list gives it is what the lock gets.
+std::expected<void, std::string> NewFile::CopyPermissions(const std::string& model) {
+  if (::GetFileAttributesW(win32::Widen(model).c_str()) == INVALID_FILE_ATTRIBUTES)
+    return std::unexpected(win32::SystemMessage(::GetLastError()));
+  return {};
+}
+
+std::expected<void, std::string> NewFile::PutInPlace(bool replace) {
+  impl_->file.Close();
+  const std::wstring from = win32::Widen(impl_->temporary);
+  const std::wstring to = win32::Widen(impl_->path);
+  DWORD flags = MOVEFILE_WRITE_THROUGH;
+  if (replace) flags |= MOVEFILE_REPLACE_EXISTING;
+  // A program being run, scanned or indexed cannot be replaced for a moment; that passes.
+  constexpr int kAttempts = 20;
+  for (int attempt = 1;; ++attempt) {
+    if (::MoveFileExW(from.c_str(), to.c_str(), flags)) break;
+    const DWORD error = ::GetLastError();
+    const bool inUse = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+                       error == ERROR_LOCK_VIOLATION;
+    if (!replace || !inUse || attempt == kAttempts)
+      return std::unexpected(win32::SystemMessage(error));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  impl_->placed = true;
+  return {};
+}
+
+namespace {
+
+// The volume and file index of the file at `path`, which name it whatever link led there.
+std::expected<BY_HANDLE_FILE_INFORMATION, DWORD> Identity(const std::string& path) {
+  win32::Handle file(::CreateFileW(win32::Widen(path).c_str(), 0,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file) return std::unexpected(::GetLastError());
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(file.get(), &info)) return std::unexpected(::GetLastError());
+  return info;
+}
+
+bool Missing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+}  // namespace
+
+std::expected<bool, std::string> SameFile(const std::string& a, const std::string& b) {
+  const auto first = Identity(a);
+  if (!first) {
+    if (Missing(first.error())) return false;
+    return std::unexpected(win32::SystemMessage(first.error()));
+  }
+  const auto second = Identity(b);
+  if (!second) {
+    if (Missing(second.error())) return false;
+    return std::unexpected(win32::SystemMessage(second.error()));
+  }
+  return first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
+         first->nFileIndexHigh == second->nFileIndexHigh &&
+         first->nFileIndexLow == second->nFileIndexLow;
+}
+
+bool Exists(const std::string& path) {
+  return ::GetFileAttributesW(win32::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace platform
