@@ -33,10 +33,9 @@ TEST(FuzzCorpusTest, EveryFileKeepsTheInvariants) {
     const char* name;
     std::expected<void, std::string> (*check)(std::string_view);
   } targets[] = {
-      {"read_game", fuzz::CheckGameFile},
-      {"fen", fuzz::CheckFenAndMoves},
-      {"decipher", fuzz::CheckDecipher},
-      {"engine_reply", fuzz::CheckEngineReply},
+      {"read_game", fuzz::CheckGameFile}, {"fen", fuzz::CheckFenAndMoves},
+      {"decipher", fuzz::CheckDecipher},  {"engine_reply", fuzz::CheckEngineReply},
+      {"slot", fuzz::CheckSlot},
   };
   for (const Target& target : targets) {
     const std::vector<std::filesystem::path> files = CorpusFiles(target.name);

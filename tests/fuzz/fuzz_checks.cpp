@@ -23,6 +23,7 @@
 #include "reveal/decipher.h"
 #include "reveal/hex.h"
 #include "reveal/seal.h"
+#include "reveal/slot.h"
 #include "tests/fuzz/reference_decipher.h"
 #include "tests/fuzz/reference_moves.h"
 #include "tests/fuzz/reference_read.h"
@@ -588,6 +589,62 @@ Result CheckEngineReply(std::string_view bytes) {
   const ReferenceWait modelReady =
       ReferenceAwait("isready", reads, modelUci.reads, script.deadlineMs, tables);
   return CompareWait("isready", *ready, modelReady);
+}
+
+Result CheckSlot(std::string_view bytes) {
+  // The model: a byte-by-byte search for the marker, and the header read by hand.
+  constexpr reveal::FlagSlot kEmpty = reveal::MakeFlagSlot("");
+  const std::string_view marker(reinterpret_cast<const char*>(kEmpty.bytes.data()),
+                                reveal::kSlotMarkerSize);
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i + marker.size() <= bytes.size(); ++i)
+    if (bytes.substr(i, marker.size()) == marker) found.push_back(i);
+  auto field = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      value |= std::uint32_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+    return value;
+  };
+  std::optional<std::size_t> modelOffset;
+  if (found.size() == 1 && bytes.size() - found[0] >= reveal::kSlotSize &&
+      field(found[0] + reveal::kSlotMarkerSize) == reveal::kSlotVersion &&
+      field(found[0] + reveal::kSlotMarkerSize + 4) <= reveal::kSlotRoom)
+    modelOffset = found[0];
+
+  const auto slot = reveal::FindSlot(bytes);
+  if (slot.has_value() != modelOffset.has_value())
+    return std::unexpected("a slot found where the model finds " +
+                           std::string(modelOffset ? "one" : "none") + ": " +
+                           (slot ? std::string("found") : slot.error()));
+  if (!slot) return {};
+  const std::size_t length = field(*modelOffset + reveal::kSlotMarkerSize + 4);
+  const std::string_view text = bytes.substr(*modelOffset + reveal::kSlotHeaderSize, length);
+  if (slot->offset != *modelOffset || slot->flagHex != text)
+    return std::unexpected(std::string("the slot's place or message differs from the model"));
+
+  // Written back with its own message: only the room after the message changes, to zeros.
+  std::string same(bytes);
+  if (auto written = reveal::WriteSlot(same, slot->offset, slot->flagHex); !written)
+    return std::unexpected("its own message refused: " + written.error());
+  std::string expected(bytes);
+  const std::size_t room = slot->offset + reveal::kSlotHeaderSize;
+  std::fill(expected.begin() + static_cast<std::ptrdiff_t>(room + length),
+            expected.begin() + static_cast<std::ptrdiff_t>(room + reveal::kSlotRoom), '\0');
+  if (same != expected) return std::unexpected(std::string("rewriting changed other bytes"));
+
+  // Another message, of a length taken from the input, reads back; one beyond the room does not.
+  const std::string other((bytes.size() * 7 + length) % (reveal::kSlotRoom + 1), 'a');
+  if (auto written = reveal::WriteSlot(same, slot->offset, other); !written)
+    return std::unexpected("a message that fits refused: " + written.error());
+  const auto reread = reveal::FindSlot(same);
+  if (!reread || reread->offset != slot->offset || reread->flagHex != other)
+    return std::unexpected(std::string("another message does not read back"));
+  const std::string before = same;
+  if (reveal::WriteSlot(same, slot->offset, std::string(reveal::kSlotRoom + 1, 'b')) ||
+      same != before)
+    return std::unexpected(std::string("a message beyond the room was written"));
+  (void)reveal::HasCodeSignature(bytes);
+  return {};
 }
 
 }  // namespace fuzz

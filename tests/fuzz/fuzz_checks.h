@@ -30,4 +30,11 @@ namespace fuzz {
 // must match the reference, and each wait must pass one deadline to all of its reads.
 [[nodiscard]] std::expected<void, std::string> CheckEngineReply(std::string_view bytes);
 
+// The bytes are a program file. Finding its message slot must agree with a plain search for the
+// marker (no slot, two, a slot cut short, another version, a length beyond the room: refused),
+// read nothing past the input, and a slot found must round-trip: written back with its own
+// message it reads the same, with the unused room cleared and no other byte changed; written
+// with another message it reads that one.
+[[nodiscard]] std::expected<void, std::string> CheckSlot(std::string_view bytes);
+
 }  // namespace fuzz
