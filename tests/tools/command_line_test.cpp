@@ -41,11 +41,13 @@ std::string Complaint(const std::string& what) {
 TEST(CommandLineTest, SortsArgumentsAndAnswersStandardOptions) {
   using Strings = std::vector<std::string>;
   using Options = std::vector<std::pair<std::string, std::string>>;
-  const std::string version = "prog (matelock) " + std::string(tools::kVersion) +
-                              "\nCopyright (C) 2026 the matelock authors\n"
-                              "License MIT: <https://opensource.org/license/mit>\n"
-                              "This is free software: you are free to change and redistribute "
-                              "it.\nThere is NO WARRANTY, to the extent permitted by law.\n";
+  std::string version = "prog (matelock) ";
+  version += tools::kVersion;
+  version +=
+      "\nCopyright (C) 2026 the matelock authors\n"
+      "License MIT: <https://opensource.org/license/mit>\n"
+      "This is free software: you are free to change and redistribute it.\n"
+      "There is NO WARRANTY, to the extent permitted by law.\n";
   const std::string usage(kUsage);
   struct Case {
     const char* name;
