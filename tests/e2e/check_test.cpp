@@ -319,6 +319,18 @@ TEST_F(CheckTest, WarnsOfAMessageWithControlCharacters) {
   }
 }
 
+// A report that cannot all be written is an error: a script reading the verdict must not take
+// silence for success.
+TEST_F(CheckTest, AFailedWriteIsAnError) {
+  UseDemoGame();
+  for (support::Output out :
+       {support::Output::kFailing, support::Output::kNoReader, support::Output::kClosed}) {
+    RunResult r = Run(MATELOCK_CHECK_PATH, {.out = out});
+    EXPECT_TRUE(r.err.starts_with("matelock-check: write error: ")) << r.err;
+    EXPECT_EQ(r.status, 2);
+  }
+}
+
 TEST_F(CheckTest, RunningOutOfMemoryIsAnError) {
   if (auto why = support::NoOutOfMemoryRun()) GTEST_SKIP() << *why;
   const std::uint64_t limit = support::HugeGameFile(dir_ / "huge.pgn");
