@@ -19,6 +19,7 @@
 #include "platform/md5.h"
 #include "platform/process.h"
 #include "reveal/decipher.h"
+#include "reveal/flag.h"
 #include "reveal/key.h"
 
 namespace {
@@ -34,6 +35,14 @@ static_assert(kBanner.size() == 244);
 
 constexpr const char* kEnginePath = ".\\stockfish.exe";
 constexpr const char* kGameFile = "0001.pgn";
+
+// The message built into the program deciphered with `key`. A message that cannot be decoded
+// is said on standard output, and the result is then empty.
+std::string XOR(std::string_view key) {
+  reveal::XorReport report = reveal::XorReportOf(reveal::BuiltInFlag(), key);
+  platform::WriteOut(report.printed);
+  return std::move(report.result);
+}
 
 // Clean-up steps armed as resources are acquired; they run most recently armed first.
 class Cleanup {
@@ -100,7 +109,7 @@ int Run() {
       const auto key = reveal::GetMD5Hash(lastFourMoves);
       if (!key) return abort(key.error());
       platform::WriteOut("\nMoves Hash: " + *key + "\n");
-      const std::string result = reveal::XOR(*key);
+      const std::string result = XOR(*key);
       platform::WriteOut("Result: " + result + "\n");
     } else {
       platform::WriteOut("Invalid game\n");

@@ -1,6 +1,5 @@
 #include "reveal/decipher.h"
 
-#include "platform/console.h"
 #include "reveal/hex.h"
 #include "text/utf8.h"
 
@@ -20,14 +19,9 @@ std::expected<std::string, std::string> Decipher(std::string_view flagHex, std::
   return output;
 }
 
-std::string XorWithFlag(std::string_view flagHex, std::string_view key) {
-  XorReport report = XorWithFlagReport(flagHex, key);
-  if (!report.printed.empty()) platform::WriteOut(report.printed);
-  return std::move(report.result);
-}
-
-XorReport XorWithFlagReport(std::string_view flagHex, std::string_view key) {
-  auto output = Decipher(flagHex, key);
+XorReport XorReportOf(const std::expected<std::string, std::string>& flagHex,
+                      std::string_view key) {
+  auto output = flagHex ? Decipher(*flagHex, key) : std::unexpected(flagHex.error());
   if (output) return {.result = std::move(*output), .printed = {}};
   return {.result = {}, .printed = "Error decoding hexadecimal: " + output.error() + "\n"};
 }

@@ -1,5 +1,5 @@
-// Deciphering the built-in message: its hexadecimal bytes combined by exclusive or with a
-// repeating key, each result shown as a Latin-1 character in UTF-8.
+// Deciphering the message: its hexadecimal bytes combined by exclusive or with a repeating key,
+// each result shown as a Latin-1 character in UTF-8.
 #pragma once
 
 #include <expected>
@@ -14,21 +14,15 @@ namespace reveal {
 [[nodiscard]] std::expected<std::string, std::string> Decipher(std::string_view flagHex,
                                                                std::string_view key);
 
-// Decipher; on a decode fault it writes "Error decoding hexadecimal: <decoder text>" and a line
-// end to standard output and returns the empty text.
-std::string XorWithFlag(std::string_view flagHex, std::string_view key);
-
-// XorWithFlag over `flag`, the enciphered message built into the program.
-std::string XOR(std::string_view key);
-
-// What XorWithFlag returns and what it writes, for a caller that writes all its output at once.
+// What XOR returns and what it writes, for a caller that writes its output when it chooses.
 struct XorReport {
-  std::string result;   // the deciphered text; empty on a decode fault
-  std::string printed;  // the error line on a decode fault, line end included; else empty
+  std::string result;   // the deciphered text; empty on a fault
+  std::string printed;  // "Error decoding hexadecimal: <text>" and a line end on a fault; else ""
 };
-XorReport XorWithFlagReport(std::string_view flagHex, std::string_view key);
 
-// XorWithFlagReport over `flag`: XOR's result and what it writes.
-XorReport XorReportOf(std::string_view key);
+// Deciphers `flagHex` with `key`. A message that cannot be decoded, or that cannot be had at all
+// (`flagHex`'s error: a slot that cannot be read), is a fault.
+[[nodiscard]] XorReport XorReportOf(const std::expected<std::string, std::string>& flagHex,
+                                    std::string_view key);
 
 }  // namespace reveal

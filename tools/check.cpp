@@ -217,7 +217,7 @@ int Check(int argc, char** argv) {
   const std::string lastFourMoves = reveal::LastFourMoves(record->Moves());
   const auto key = reveal::GetMD5Hash(lastFourMoves);
   if (!key) return tools::Fail(kProgram, key.error());
-  const reveal::XorReport revealed = reveal::XorWithFlagReport(*flagHex, *key);
+  const reveal::XorReport revealed = reveal::XorReportOf(*flagHex, *key);
   AddLine(out, "\nLast 4 Moves: ", lastFourMoves);
   AddLine(out, "Moves Hash: ", *key);
   out += revealed.printed;

@@ -2,7 +2,8 @@
 # which reveals the message under Wine, and the Windows matelock-seal.exe, under Wine, seals the
 # Linux matelock, which reveals it natively. CTest runs it in the Windows build as
 #   cmake -DHOST_BUILD=<a Linux build folder> -DWINDOWS_BUILD=<this build folder>
-#         -DEMULATOR=<wine-run ...> -DGAME=<a game that ends in mate> -DMESSAGE=... -P cross_seal.cmake
+#         -DEMULATOR=<wine-run ...> -DGAME=<a game that ends in mate> -DMESSAGE=...
+#         -P cross_seal.cmake
 # Lists are separated by "|". Without a Linux build the test says SKIPPED and is skipped.
 cmake_minimum_required(VERSION 3.25)
 

@@ -49,10 +49,7 @@ TEST(DemoGameTest, MateRevealsTheOperaMessage) {
 
   if (reveal::BuiltInFlag() != known::kDefaultFlag)
     GTEST_SKIP() << "built with another MATELOCK_FLAG";
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(reveal::XOR(key), known::kDemoMessage);
-  EXPECT_EQ(reveal::XorReportOf(key).result, known::kDemoMessage);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(reveal::XorReportOf(reveal::BuiltInFlag(), key).result, known::kDemoMessage);
 }
 
 }  // namespace
