@@ -9,12 +9,16 @@ namespace {
 
 constexpr std::string_view kSeparators = ":\\/";
 
-// The extensions a program file may carry: PATHEXT's entries, else the system's usual four.
+// The extensions a program file may carry: PATHEXT's entries, else the system's usual four. An
+// entry with a separator in it is no extension but a way out of the engine's name: "\..\x.exe"
+// makes ".\stockfish.exe.\..\x.exe", which Windows takes for ".\x.exe" (it resolves ".." by
+// the name alone, whatever is there), and ":x" names a stream of the file. It is dropped like
+// an empty one.
 std::vector<std::string> ExecutableExtensions(const std::optional<std::string>& pathext) {
   if (!pathext || pathext->empty()) return {".com", ".exe", ".bat", ".cmd"};
   std::vector<std::string> extensions;
   for (const std::string_view entry : text::Split(*pathext, ';')) {
-    if (entry.empty()) continue;
+    if (entry.empty() || entry.find_first_of(kSeparators) != std::string_view::npos) continue;
     std::string extension = text::AsciiLower(entry);
     if (extension.front() != '.') extension.insert(0, 1, '.');
     extensions.push_back(std::move(extension));

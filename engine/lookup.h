@@ -10,7 +10,8 @@
 
 namespace engine {
 
-// The names tried for `path`, in order, given the value of PATHEXT (nothing when unset).
+// The names tried for `path`, in order, given the value of PATHEXT (nothing when unset). Its
+// entries that are empty or hold a separator (slash, backslash, colon) are passed over.
 [[nodiscard]] std::vector<std::string> ExecutableCandidates(
     std::string_view path, const std::optional<std::string>& pathext);
 

@@ -97,6 +97,24 @@ TEST_F(EngineTest, ResolutionPicksTheFirstFileAmongTheCandidates) {
   }
 }
 
+// PATHEXT cannot lead to a program elsewhere: with the dot put before the entry,
+// ".\\stockfish.exe.\\..\\sub\\other.exe" names sub\\other.exe on Windows, and on other
+// systems where a directory "stockfish.exe." is there to step out of.
+TEST_F(EngineTest, PathextCannotNameAnotherProgram) {
+  std::filesystem::create_directory("stockfish.exe.");
+  std::filesystem::create_directory("sub");
+  PlaceFakeEngine("sub/other.exe");
+  for (const char* pathext :
+       {"\\..\\sub\\other.exe", "/../sub/other.exe", ".exe;/../sub/other.exe"}) {
+    SCOPED_TRACE(pathext);
+    SetEnv("PATHEXT", pathext);
+    auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+    ASSERT_FALSE(started.has_value());
+    EXPECT_EQ(started.error(), kMissingEngine);
+  }
+  EXPECT_FALSE(std::filesystem::exists("fake.start")) << "nothing was started";
+}
+
 TEST_F(EngineTest, AFileThatCannotRunFailsTheStart) {
   if (!support::kPosix) GTEST_SKIP() << "Windows has no execute permission to withhold";
   struct Case {

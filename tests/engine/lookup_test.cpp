@@ -40,4 +40,28 @@ TEST(ExecutableCandidates, BarePathIfExtendedThenEachExtension) {
   }
 }
 
+// An entry with a separator would lead out of the engine's name to another file; it is passed
+// over like an empty one, and the entries around it still count, in their order.
+TEST(ExecutableCandidates, EntriesWithASeparatorArePassedOver) {
+  struct Case {
+    const char* pathext;
+    Strings candidates;
+  } cases[] = {
+      {"\\..\\sub\\other.exe", {".\\stockfish.exe"}},
+      {"/../sub/other.exe", {".\\stockfish.exe"}},
+      {":stream", {".\\stockfish.exe"}},
+      {".e\\xe;.e/xe;.ex:e", {".\\stockfish.exe"}},
+      {"\\", {".\\stockfish.exe"}},
+      {".EXE;\\..\\other.exe;.Bat;C:;.cmd",
+       {".\\stockfish.exe", ".\\stockfish.exe.exe", ".\\stockfish.exe.bat",
+        ".\\stockfish.exe.cmd"}},
+      {"..;.exe", {".\\stockfish.exe", ".\\stockfish.exe..", ".\\stockfish.exe.exe"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "PATHEXT " << c.pathext);
+    EXPECT_EQ(engine::ExecutableCandidates(".\\stockfish.exe", std::string(c.pathext)),
+              c.candidates);
+  }
+}
+
 }  // namespace
