@@ -1,11 +1,16 @@
 // A file opened read-only by name, read whole, and closed.
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <memory>
 #include <string>
 
 namespace platform {
+
+// The most that ReadAll reads: far more than any game, little enough that neither a device
+// without end nor a file that grows while it is read fills the memory.
+inline constexpr std::size_t kReadAllLimit = std::size_t{256} << 20;
 
 class ReadOnlyFile {
  public:
@@ -20,7 +25,8 @@ class ReadOnlyFile {
   ReadOnlyFile& operator=(ReadOnlyFile&&) noexcept;
   ~ReadOnlyFile();
 
-  // Reads from the current position to the end. The error is the system's message.
+  // Reads from the current position to the end. The error is the system's message, or
+  // "file is larger than 256 MiB" beyond kReadAllLimit bytes.
   [[nodiscard]] std::expected<std::string, std::string> ReadAll();
 
   // Releases the file; later calls do nothing.

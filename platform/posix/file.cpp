@@ -72,7 +72,7 @@ std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
   std::uint64_t size = 0;
   if (struct stat info; ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
     size = static_cast<std::uint64_t>(info.st_size);
-  auto text = shared::ReadWhole(
+  return shared::ReadWhole(
       size,
       [fd](char* p, std::size_t n) -> std::expected<std::size_t, int> {
         PrepareToFill(p, n);
@@ -82,9 +82,7 @@ std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
           if (errno != EINTR) return std::unexpected(errno);
         }
       },
-      EFBIG);
-  if (!text) return std::unexpected(std::string(std::strerror(text.error())));
-  return std::move(*text);
+      [](int error) { return std::string(std::strerror(error)); });
 }
 
 void ReadOnlyFile::Close() {

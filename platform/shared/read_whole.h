@@ -1,5 +1,5 @@
 // Reading a stream whole into one string, shared by the backends: each supplies the one call
-// that reads, and the texts for the failures.
+// that reads, and the system's texts for its failures.
 #pragma once
 
 #include <algorithm>
@@ -9,31 +9,54 @@
 #include <optional>
 #include <string>
 
+#include "platform/file.h"
+
 namespace platform::shared {
 
-// Reads until `read` reports the end, straight into the text's own storage. `size` is the
-// stream's size when known (else 0): the text is sized once, one byte over so that the end
-// shows without growing, and so is neither copied nor moved; a stream of unknown size grows it
-// twofold. `read(p, n)` reads at most n bytes to p and gives the count, 0 at the end, or the
-// system's error code, which is the error here too; `tooLarge` is the code for a text longer than
-// a string can be. Running out of memory throws std::bad_alloc, as everywhere in the program.
-template <class Code, class Read>
-std::expected<std::string, Code> ReadWhole(std::uint64_t size, Read read, Code tooLarge) {
+// The error for a stream that holds more than kReadAllLimit bytes.
+inline constexpr const char* kTooLarge = "file is larger than 256 MiB";
+static_assert(kReadAllLimit == std::size_t{256} << 20, "kTooLarge names the limit");
+
+// Makes room for `n` bytes in all, exactly: the string's own growth turns a request for less
+// than twice its room into twice its room, which could take it to twice the limit.
+inline void ReserveExactly(std::string& text, std::size_t n) {
+  if (n <= text.capacity()) return;
+  std::string larger;
+  larger.reserve(n);
+  larger.append(text);
+  text = std::move(larger);
+}
+
+// Reads until `read` reports the end, straight into the text's own storage, at most
+// kReadAllLimit bytes. `size` is the stream's size when known (else 0): the text is sized once,
+// one byte over so that the end shows without growing, and so is neither copied nor moved; a
+// stream of unknown size grows it twofold from 64 KiB. A text that fills the limit is followed by
+// a read of one byte into a local, which tells its end from more (an error) without making room
+// for it. `read(p, n)` reads at most n bytes to p and gives the count, 0 at the end, or the
+// system's error code, which `describe` turns into the error's text. Running out of memory
+// throws std::bad_alloc, as everywhere in the program.
+//
+// Memory: the text never holds more than the limit. While it grows, its old storage lives beside
+// the new until the bytes are copied over: at most 1.5 times the limit for a stream (128 MiB
+// beside 256 MiB), and at most twice the limit for a file that grows past its known size.
+template <class Read, class Describe>
+std::expected<std::string, std::string> ReadWhole(std::uint64_t size, Read read,
+                                                  Describe describe) {
+  constexpr std::size_t kFirstChunk = std::size_t{1} << 16;
+  if (size > kReadAllLimit) return std::unexpected(std::string(kTooLarge));
   std::string text;
-  const std::size_t limit = text.max_size() - 1;
-  std::size_t chunk = std::size_t{1} << 16;
-  if (size > 0) chunk = size < limit ? static_cast<std::size_t>(size) + 1 : limit;
-  std::optional<Code> failure;
-  bool atEnd = false;
-  while (!atEnd) {
+  std::size_t target =
+      size > 0 ? std::min(static_cast<std::size_t>(size) + 1, kReadAllLimit) : kFirstChunk;
+  for (;;) {
+    ReserveExactly(text, target);
     const std::size_t used = text.size();
-    if (used >= limit) return std::unexpected(tooLarge);
-    chunk = std::min(chunk, limit - used);
-    text.resize_and_overwrite(used + chunk, [&](char* p, std::size_t n) {
+    bool atEnd = false;
+    std::optional<std::string> failure;
+    text.resize_and_overwrite(target, [&](char* p, std::size_t n) {
       std::size_t filled = used;
       while (filled < n) {
-        const std::expected<std::size_t, Code> got = read(p + filled, n - filled);
-        if (!got) failure = got.error();
+        const auto got = read(p + filled, n - filled);
+        if (!got) failure = describe(got.error());
         if (!got || *got == 0) {
           atEnd = true;
           break;
@@ -42,10 +65,17 @@ std::expected<std::string, Code> ReadWhole(std::uint64_t size, Read read, Code t
       }
       return filled;
     });
-    if (failure) return std::unexpected(*failure);
-    chunk = std::max(chunk, text.size());
+    if (failure) return std::unexpected(std::move(*failure));
+    if (atEnd) return text;
+    if (text.size() == kReadAllLimit) {
+      char probe;
+      const auto got = read(&probe, 1);
+      if (!got) return std::unexpected(describe(got.error()));
+      if (*got == 0) return text;
+      return std::unexpected(std::string(kTooLarge));
+    }
+    target = std::min(2 * text.size(), kReadAllLimit);
   }
-  return text;
 }
 
 }  // namespace platform::shared

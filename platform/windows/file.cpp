@@ -56,7 +56,7 @@ std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
   if (LARGE_INTEGER info;
       ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileSizeEx(file, &info) && info.QuadPart > 0)
     size = static_cast<std::uint64_t>(info.QuadPart);
-  auto text = shared::ReadWhole(
+  return shared::ReadWhole(
       size,
       [file](char* p, std::size_t n) -> std::expected<std::size_t, DWORD> {
         DWORD got = 0;
@@ -66,9 +66,7 @@ std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
         if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;
         return std::unexpected(::GetLastError());
       },
-      static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
-  if (!text) return std::unexpected(win32::SystemMessage(text.error()));
-  return std::move(*text);
+      [](DWORD error) { return win32::SystemMessage(error); });
 }
 
 void ReadOnlyFile::Close() {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file.h"
 #include "scratch_dir.h"
 #include "tests/support/known.h"
 
@@ -94,6 +95,30 @@ TEST_F(RunTest, UnreadableGameFile) {
   EXPECT_EQ(r.err, std::string(texts::kReadADirectory) + "\n");
   EXPECT_EQ(r.status, 2);
   ExpectEngineShutDown();
+}
+
+// A game file beyond the limit ends the run like any file that cannot be read, the engine shut
+// down first. A device without end ends it at the limit, within an address space that a read
+// going on past the limit would soon exhaust.
+TEST_F(RunTest, GameFileBeyondTheLimit) {
+  UseFakeEngine();
+  WriteGame("");
+  fs::resize_file(dir_ / "0001.pgn", platform::kReadAllLimit + 1);  // sparse: it costs no disk
+  const std::uint64_t addressSpace = support::NoOutOfMemoryRun() ? 0 : 3 * platform::kReadAllLimit;
+  for (bool endless : {false, true}) {
+    SCOPED_TRACE(endless ? "endless" : "one byte over");
+    if (endless) {
+      if (!support::kPosix) break;  // Windows has no device without end to give a file's name
+      fs::remove(dir_ / "0001.pgn");
+      fs::create_symlink("/dev/zero", dir_ / "0001.pgn");
+    }
+    fs::remove(dir_ / "fake.eof");
+    RunResult r = Run({.env = kRecordEngine, .addressSpaceLimit = addressSpace});
+    EXPECT_EQ(r.out, kBanner);
+    EXPECT_EQ(r.err, "read 0001.pgn: file is larger than 256 MiB\n");
+    EXPECT_EQ(r.status, 2);
+    ExpectEngineShutDown();
+  }
 }
 
 TEST_F(RunTest, GameThatCannotBeReplayed) {

@@ -1,5 +1,6 @@
 // Reading a file whole: regular files of every size read exactly, a stream without a size read
-// past any first guess, and the system's message for what cannot be read.
+// past any first guess, nothing read beyond the limit, and the system's message for what cannot
+// be read.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,34 @@ TEST_F(FileTest, StreamsReadToTheirEnd) {
   writer.join();
   ASSERT_TRUE(read) << read.error();
   EXPECT_EQ(*read, bytes);
+}
+
+// A file of known size beyond the limit fails before a byte is read; a device without end fails
+// once the limit is full, instead of filling the memory.
+TEST_F(FileTest, ReadsEndAtTheLimit) {
+  const std::string tooLarge = "file is larger than 256 MiB";
+  // Sparse: they cost no disk.
+  std::ofstream(Path("limit"));
+  fs::resize_file(Path("limit"), platform::kReadAllLimit);
+  std::ofstream(Path("over"));
+  fs::resize_file(Path("over"), platform::kReadAllLimit + 1);
+  struct Case {
+    std::string path;
+    bool read;
+  } cases[] = {{Path("limit"), true}, {Path("over"), false}, {"/dev/zero", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto file = platform::ReadOnlyFile::Open(c.path);
+    ASSERT_TRUE(file) << file.error();
+    auto read = file->ReadAll();
+    if (c.read) {
+      ASSERT_TRUE(read) << read.error();
+      EXPECT_EQ(read->size(), platform::kReadAllLimit);
+    } else {
+      ASSERT_FALSE(read);
+      EXPECT_EQ(read.error(), tooLarge);
+    }
+  }
 }
 
 TEST_F(FileTest, FailuresCarryTheSystemMessage) {

@@ -1,5 +1,7 @@
 #include "tests/support/system.h"
 
+#include "platform/file.h"
+
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -33,8 +35,8 @@ std::optional<std::string_view> NoOutOfMemoryRun() {
 
 std::uint64_t HugeGameFile(const fs::path& file) {
   WriteFile(file, "");
-  fs::resize_file(file, std::uintmax_t{1} << 30);
-  return std::uint64_t{512} << 20;
+  fs::resize_file(file, platform::kReadAllLimit);
+  return std::uint64_t{128} << 20;
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -105,8 +105,8 @@ extern const bool kPosix;
 // instead of throwing, and needs far more address space than a limit leaves.
 std::optional<std::string_view> NoOutOfMemoryRun();
 
-// Makes `file` a game file of 1 GiB (sparse: it costs no disk), and gives the address-space
-// limit under which a program that reads it runs out of memory.
+// Makes `file` a game file of the most that a read takes, 256 MiB (sparse: it costs no disk),
+// and gives the address-space limit under which a program that reads it runs out of memory.
 std::uint64_t HugeGameFile(const fs::path& file);
 
 // A program running in a directory of the test's choosing.
