@@ -35,8 +35,8 @@ struct WriteError {
 };
 
 // Makes an interrupt (POSIX: SIGINT, SIGTERM, SIGHUP; Windows: Ctrl+C, Ctrl+Break, closing the
-// console) kill every child still running first, then end this process as it would have ended
-// without this. Call once, early, in a program that starts children.
+// console) kill every child still running, with its group, first, then end this process as it
+// would have ended without this. Call once, early, in a program that starts children.
 void EndChildrenOnInterrupt();
 
 class ChildProcess {
@@ -48,12 +48,16 @@ class ChildProcess {
   // error goes to the null device. A program that cannot be run (missing, not executable, not a
   // program) is an error here, never a child that dies at once. The error is the system's
   // message. Also makes writes to closed pipes fail instead of ending this process. The child
-  // never outlives this process: it is killed when this process ends, however that happens.
+  // runs in a group of its own (a process group; on Windows a job) that takes in what it starts,
+  // and whatever ends the child ends the whole group. The child never outlives this process: it
+  // is killed when this process ends, however that happens; so is its group, except on POSIX
+  // systems when this process is killed outright.
   [[nodiscard]] static std::expected<ChildProcess, std::string> Start(const std::string& path);
 
   ChildProcess(ChildProcess&&) noexcept;
   ChildProcess& operator=(ChildProcess&&) noexcept;
-  // Closes both pipe ends and, unless that was done already, kills the child and reaps it.
+  // Closes both pipe ends and, unless that was done already, kills the child and its group and
+  // reaps the child.
   ~ChildProcess();
 
   // Writes the bytes to the child's standard input in one write (a short command always fits).
@@ -72,8 +76,8 @@ class ChildProcess {
   // Closes the reading end of the child's standard output; output still on its way is dropped.
   void CloseReadEnd();
 
-  // Kills the child at once and reaps it. Fails when the child had already ended (it is reaped
-  // then too) or was killed before.
+  // Kills the child and its group at once and reaps the child. Fails when the child had already
+  // ended (its group is killed and it is reaped then too) or was killed before.
   [[nodiscard]] std::expected<void, std::string> Terminate();
 
  private:

@@ -85,7 +85,12 @@ bool Unregister(pid_t pid) {
   return false;
 }
 
-void KillAndReap(pid_t pid) {
+// Kills the child's process group, which holds what the child started unless that left it, and
+// the child itself in case it left it; then reaps the child. A child that has ended already
+// still names its group: what it left running there goes too. The group is killed before the
+// reap, while the child's unreaped pid keeps its number from being given to another group.
+void EndGroupAndReap(pid_t pid) {
+  ::kill(-pid, SIGKILL);
   ::kill(pid, SIGKILL);
   while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
@@ -112,7 +117,7 @@ class InterruptsBlocked {
 extern "C" void OnInterrupt(int signal) {
   const int savedErrno = errno;
   for (std::atomic<pid_t>& slot : runningChildren) {
-    if (const pid_t pid = slot.exchange(0); pid > 0) KillAndReap(pid);
+    if (const pid_t pid = slot.exchange(0); pid > 0) EndGroupAndReap(pid);
   }
   // The default action, taken once the handler returns: the process ends as the signal says.
   struct sigaction fallback {};
@@ -152,6 +157,10 @@ bool HasEnded(pid_t pid) {
 // waits: only system calls, and no writes but to its own locals. Returns the errno of what
 // failed; the exec does not return when it works.
 int BecomeChild(int childIn, int childOut, const char* program, char* const argv[], pid_t parent) {
+  // A process group of its own, so that one kill ends what it starts too (a wrapper script's
+  // engine, say). The terminal's Ctrl+C then reaches this process alone, whose handler ends the
+  // group.
+  if (::setpgid(0, 0) != 0) return errno;
   if (::dup2(childIn, STDIN_FILENO) < 0 || ::dup2(childOut, STDOUT_FILENO) < 0) return errno;
   const int null = ::open("/dev/null", O_WRONLY);
   if (null < 0) return errno;
@@ -168,7 +177,8 @@ int BecomeChild(int childIn, int childOut, const char* program, char* const argv
   ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
 #ifdef __linux__
   // Killed with this process, even when this process is killed outright; if it has ended
-  // already, before the request took hold, the child must not go on alone.
+  // already, before the request took hold, the child must not go on alone. The request reaches
+  // the child alone, not its group: a process that it starts does not inherit it.
   if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) return errno;
   if (::getppid() != parent) return ESRCH;
 #else
@@ -220,24 +230,15 @@ struct ChildProcess::Impl {
   ~Impl() {
     CloseFd(writeFd);
     CloseFd(readFd);
-    if (pid > 0 && !reaped) KillAndReapOnce();
+    if (pid > 0 && !reaped) EndOnce();
     CloseFd(processFd);
   }
 
-  // The one place where this process ends its child, unless an interrupt got there first.
-  void KillAndReapOnce() {
+  // The one place where this process ends its child and its group and reaps the child, whether
+  // the child still runs or not, unless an interrupt got there first.
+  void EndOnce() {
     InterruptsBlocked blocked;
-    if (Unregister(pid)) KillAndReap(pid);
-    reaped = true;
-  }
-
-  // The child has ended by itself: reaped without a kill.
-  void ReapOnce() {
-    InterruptsBlocked blocked;
-    if (Unregister(pid)) {
-      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }
+    if (Unregister(pid)) EndGroupAndReap(pid);
     reaped = true;
   }
 };
@@ -300,7 +301,7 @@ std::expected<ChildProcess, std::string> ChildProcess::Start(const std::string& 
   while (got < 0 && errno == EINTR);
   CloseFd(failure[0]);
   if (got == static_cast<ssize_t>(sizeof execError)) {
-    impl->ReapOnce();
+    impl->EndOnce();
     return std::unexpected(SystemMessage(execError));
   }
   impl->processFd = WatchProcess(pid);
@@ -357,11 +358,9 @@ void ChildProcess::CloseReadEnd() { CloseFd(impl_->readFd); }
 
 std::expected<void, std::string> ChildProcess::Terminate() {
   if (impl_->reaped) return std::unexpected(std::string("process already ended"));
-  if (HasEnded(impl_->pid)) {
-    impl_->ReapOnce();
-    return std::unexpected(std::string("process already ended"));
-  }
-  impl_->KillAndReapOnce();
+  const bool ended = HasEnded(impl_->pid);
+  impl_->EndOnce();
+  if (ended) return std::unexpected(std::string("process already ended"));
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "platform/windows/win32.h"
@@ -114,25 +115,48 @@ std::string StartMessage(DWORD error, const std::string& path) {
   return message;
 }
 
-// Every child goes into this job, which kills them all when its last handle closes: when this
-// process ends, however it ends. What they start goes into it too, unless started with a request
-// to leave it (CREATE_BREAKAWAY_FROM_JOB), which only a program that means to outlive its parent
-// makes. Made on first use; null when the system refused it.
-HANDLE ChildrenJob() {
-  static const HANDLE job = [] {
-    HANDLE made = ::CreateJobObjectW(nullptr, nullptr);
-    if (made == nullptr) return made;
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags =
-        JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
-    if (!::SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits,
-                                   sizeof limits)) {
-      ::CloseHandle(made);
-      return HANDLE{nullptr};
-    }
-    return made;
-  }();
+// A job for one child, which kills everything in it when its last handle closes: when the child's
+// handle goes, and when this process ends, however it ends. What the child starts goes into it
+// too, unless started with a request to leave it (CREATE_BREAKAWAY_FROM_JOB), which only a
+// program that means to outlive its parent makes; so ending the job ends what the child started.
+std::expected<Handle, DWORD> MakeChildsJob() {
+  Handle job(::CreateJobObjectW(nullptr, nullptr));
+  if (!job) return std::unexpected(::GetLastError());
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags =
+      JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+  if (!::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                                 sizeof limits))
+    return std::unexpected(::GetLastError());
   return job;
+}
+
+// The jobs of the children whose handles live, for the console handler: it runs on a thread of
+// its own, so a lock keeps a job from being closed while the handler ends it. Never destroyed,
+// since the handler may run while this process exits.
+class LiveJobs {
+ public:
+  void Add(HANDLE job) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(job);
+  }
+  void Remove(HANDLE job) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase(jobs_, job);
+  }
+  void EndAll() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (HANDLE job : jobs_) ::TerminateJobObject(job, 1);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<HANDLE> jobs_;
+};
+
+LiveJobs& Live() {
+  static LiveJobs& jobs = *new LiveJobs;
+  return jobs;
 }
 
 // Runs on a thread of its own that the system starts for the event. Ending the children here
@@ -144,7 +168,7 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      if (HANDLE job = ChildrenJob(); job != nullptr) ::TerminateJobObject(job, 1);
+      Live().EndAll();
       break;
     default:
       break;
@@ -191,16 +215,14 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
   }
 }
 
-void EndChildrenOnInterrupt() {
-  (void)ChildrenJob();
-  ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-}
+void EndChildrenOnInterrupt() { ::SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
 
 namespace win32 {
 BOOL ConsoleControlForTests(DWORD event) { return OnConsoleControl(event); }
 }  // namespace win32
 
 struct ChildProcess::Impl {
+  Handle job;  // the child's and what it starts; in LiveJobs while held
   Handle process;
   bool ended = false;  // known to have ended, by a kill or found so; not waited for again
   Handle write;        // our end of the child's standard input
@@ -211,10 +233,15 @@ struct ChildProcess::Impl {
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
-  // A child outliving its handle would be left running; that is not wanted.
+  // A child, or what it started, outliving its handle would be left running; that is not wanted.
+  // The process is killed by itself too, in case it never made it into the job.
   ~Impl() {
     write.Close();
     read.Close();
+    if (job) {
+      Live().Remove(job.get());
+      ::TerminateJobObject(job.get(), 1);
+    }
     if (process && !ended) {
       ::TerminateProcess(process.get(), 1);
       ::WaitForSingleObject(process.get(), INFINITE);
@@ -253,8 +280,10 @@ std::expected<ChildProcess, std::string> ChildProcess::Start(const std::string& 
   const std::wstring program = win32::Widen(path);
   std::wstring commandLine = program;
   if (program.find_first_of(L" \t") != std::wstring::npos) commandLine = L'"' + program + L'"';
-  const HANDLE job = ChildrenJob();
-  if (job == nullptr) return std::unexpected(SystemMessage(::GetLastError()));
+  auto job = MakeChildsJob();
+  if (!job) return std::unexpected(SystemMessage(job.error()));
+  impl->job = std::move(*job);
+  Live().Add(impl->job.get());
   // Suspended until it is in the job, so that nothing it starts escapes the job either.
   PROCESS_INFORMATION started{};
   if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
@@ -264,7 +293,7 @@ std::expected<ChildProcess, std::string> ChildProcess::Start(const std::string& 
   }
   Handle thread(started.hThread);
   impl->process = Handle(started.hProcess);
-  if (!::AssignProcessToJobObject(job, started.hProcess) ||
+  if (!::AssignProcessToJobObject(impl->job.get(), started.hProcess) ||
       ::ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
     return std::unexpected(SystemMessage(::GetLastError()));  // the handle's end kills it
   }
@@ -333,19 +362,17 @@ void ChildProcess::CloseReadEnd() { impl_->read.Close(); }
 
 std::expected<void, std::string> ChildProcess::Terminate() {
   const std::string alreadyEnded = "process already ended";
-  if (impl_->ended || ::WaitForSingleObject(impl_->process.get(), 0) == WAIT_OBJECT_0) {
+  if (impl_->ended) return std::unexpected(alreadyEnded);
+  const bool wasRunning = ::WaitForSingleObject(impl_->process.get(), 0) != WAIT_OBJECT_0;
+  // The whole job, whether the child still runs or not: what it started goes with it.
+  const bool killed = ::TerminateJobObject(impl_->job.get(), 1);
+  const DWORD error = ::GetLastError();
+  // It may have ended between the look and the kill.
+  if (!wasRunning || (!killed && ::WaitForSingleObject(impl_->process.get(), 0) == WAIT_OBJECT_0)) {
     impl_->ended = true;
     return std::unexpected(alreadyEnded);
   }
-  if (!::TerminateProcess(impl_->process.get(), 1)) {
-    const DWORD error = ::GetLastError();
-    // It may have ended between the look and the kill.
-    if (::WaitForSingleObject(impl_->process.get(), 0) == WAIT_OBJECT_0) {
-      impl_->ended = true;
-      return std::unexpected(alreadyEnded);
-    }
-    return std::unexpected(SystemMessage(error));
-  }
+  if (!killed) return std::unexpected(SystemMessage(error));
   // The kill only starts the end; the child is gone once its handle is signalled.
   ::WaitForSingleObject(impl_->process.get(), INFINITE);
   impl_->ended = true;

@@ -262,6 +262,18 @@ TEST_F(RunTest, EngineFaultsEndTheRunTheSameWayEveryTime) {
   }
 }
 
+// An engine behind a wrapper script, which starts it as its child, goes with the run although it
+// ignores "quit" and the end of its input.
+TEST_F(RunTest, AWrappedEngineEndsWithTheRun) {
+  support::PlaceWrapper(FAKE_ENGINE_PATH, dir_ / "stockfish.exe");
+  UseDemoGame();
+  RunResult r = Run({.env = {{"FAKE_ENGINE_MODE", "lingering"}}});
+  ExpectDemoOutput(r.out, kDemoReport);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(EngineGone()) << "the wrapper's engine outlived the run";
+}
+
 // The handshake comes first, then the game file is opened: what the engine does to the file
 // while it answers is what the run judges.
 TEST_F(RunTest, TheGameFileIsReadAfterTheHandshake) {
@@ -284,26 +296,34 @@ TEST_F(RunTest, RepliesInPiecesAfterAnOverLongLine) {
   EXPECT_EQ(r.status, 0);
 }
 
-// An interrupt kills the engine first, then ends the run as the signal would.
+// An interrupt kills the engine first, then ends the run as the signal would; an engine behind a
+// wrapper script goes too.
 TEST_F(RunTest, AnInterruptedRunLeavesNoEngine) {
   if (!support::kPosix) {
     GTEST_SKIP() << "Windows has no signals to send; ProcessTest.AnInterruptEndsTheChildren "
                     "calls its console handler";
   }
-  UseFakeEngine();
   WriteGame("1. e4 *");
   struct Case {
     const char* signal;
     int status;
   } cases[] = {{"INT", 128 + 2}, {"TERM", 128 + 15}, {"HUP", 128 + 1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.signal);
-    auto run = StartStubbornRun();
-    run->Signal(c.signal);
-    EXPECT_EQ(run->Wait(), c.status);
-    EXPECT_EQ(ReadFile(dir_ / "out"), kBanner);
-    EXPECT_EQ(ReadFile(dir_ / "err"), "");
-    EXPECT_TRUE(EngineGone()) << "the engine outlived the run";
+  for (bool wrapped : {false, true}) {
+    fs::remove(dir_ / "stockfish.exe");
+    if (wrapped) {
+      support::PlaceWrapper(FAKE_ENGINE_PATH, dir_ / "stockfish.exe");
+    } else {
+      UseFakeEngine();
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.signal << (wrapped ? ", wrapped" : ""));
+      auto run = StartStubbornRun();
+      run->Signal(c.signal);
+      EXPECT_EQ(run->Wait(), c.status);
+      EXPECT_EQ(ReadFile(dir_ / "out"), kBanner);
+      EXPECT_EQ(ReadFile(dir_ / "err"), "");
+      EXPECT_TRUE(EngineGone()) << "the engine outlived the run";
+    }
   }
 }
 

@@ -3,6 +3,8 @@
 //   FAKE_ENGINE_MODE        normal (default): answers "uci" and "isready", ends at "quit"
 //                           silent: answers nothing
 //                           stubborn: answers nothing and lives on after its input ends
+//                           lingering: answers "uci" and "isready", lives on after "quit"
+//                           and after its input ends
 //                           exit: ends at once
 //                           deaf: closes its input, then ends
 //                           closed-input: closes its input, makes fake.closed, lives on
@@ -20,8 +22,9 @@
 //   FAKE_ENGINE_DETACH      pause or exit: a copy (forked, or on Windows started anew) does the
 //                           engine's work, reads on after "quit" until its input ends, while the
 //                           started process waits to be killed (pause) or ends at once (exit);
-//                           this lets a test see what reached the engine after the started
-//                           process was killed
+//                           the copy leaves the started process's process group or job, which
+//                           lets a test see what reached the engine after the started process
+//                           was killed
 // It leaves its record in the working directory:
 //   fake.start  lines pid=, argc=, argv0=, stderr= (null or other) and, on POSIX systems, fds=
 //               (open descriptors from 3 up, blank-separated), written before anything else
@@ -143,7 +146,7 @@ int main(int argc, char** argv) {
       } else if (line == "isready") {
         Answer(readyReply, drip);
         if (mode == "ready-then-exit") return 0;
-      } else if (line == "quit" && detach.empty()) {
+      } else if (line == "quit" && detach.empty() && mode != "lingering") {
         return 0;
       }
     }
@@ -154,7 +157,7 @@ int main(int argc, char** argv) {
     }
   }
   WriteFileAtomically("fake.eof", "");
-  if (mode == "stubborn") fake::WaitToBeKilled();
+  if (mode == "stubborn" || mode == "lingering") fake::WaitToBeKilled();
   fake::WriteOutput("bye\n");
   return 0;
 }

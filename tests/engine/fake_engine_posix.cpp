@@ -72,6 +72,9 @@ bool IsDetachedCopy() { return false; }
 bool Detach() {
   if (::fork() != 0) return false;
   ::alarm(60);  // a forked copy does not inherit the alarm
+  // The copy leaves the process group that the program kills with the started process: it is
+  // there to record what reaches the engine after that.
+  ::setpgid(0, 0);
   return true;
 }
 

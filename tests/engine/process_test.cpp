@@ -148,6 +148,30 @@ TEST_F(ProcessTest, DroppingTheHandleLeavesNoProcess) {
   }
 }
 
+// What the child started goes with it, however it is ended: here the engine that a wrapper
+// script starts as its child, which lives on after its input ends.
+TEST_F(ProcessTest, EndingTheChildEndsWhatItStarted) {
+  SetEnv("FAKE_ENGINE_MODE", "stubborn");
+  const std::string wrapper = support::PlaceWrapper(FAKE_ENGINE_PATH, "./engine").string();
+  for (bool terminated : {true, false}) {
+    SCOPED_TRACE(terminated ? "terminated" : "handle dropped");
+    std::filesystem::remove("fake.start");
+    support::ProcessId pid;
+    {
+      auto child = ChildProcess::Start(wrapper);
+      ASSERT_TRUE(child.has_value()) << child.error();
+      pid = StartedPid();
+      ASSERT_NE(pid, -1) << "the wrapper never started the engine";
+      if (terminated) {
+        EXPECT_TRUE(child->Terminate().has_value());
+      }
+    }
+    // Its parent gone, whoever adopts it reaps it in its own time.
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(pid) || support::ProcessEnded(pid); }))
+        << "the wrapper's engine outlived it";
+  }
+}
+
 // The console's control events cannot be sent under every console, so the handler that
 // EndChildrenOnInterrupt installs is called as the system would call it.
 TEST_F(ProcessTest, AnInterruptEndsTheChildren) {

@@ -70,6 +70,11 @@ class EnvironmentOverride {
 // Puts `program` at `at`: a link to it, or a copy on Windows, where a link needs a privilege.
 void PlaceProgram(const fs::path& program, const fs::path& at);
 
+// Puts at `at` a script that starts `program` as its child and ends as it ends, as a wrapper
+// that prepares an engine's start does: a shell script, or on Windows a batch file named `at`
+// with ".cmd" appended. Gives the script's path.
+fs::path PlaceWrapper(const fs::path& program, const fs::path& at);
+
 // The file name a program started by the program under test as `path` finds as its argv[0]:
 // the POSIX backend takes each backslash for a slash.
 std::string AsStarted(std::string_view path);

@@ -45,6 +45,13 @@ void SetEnv(const std::string& name, const std::optional<std::string>& value) {
 
 void PlaceProgram(const fs::path& program, const fs::path& at) { fs::create_symlink(program, at); }
 
+fs::path PlaceWrapper(const fs::path& program, const fs::path& at) {
+  // A last line after the program's keeps the shell from giving its own place to the program.
+  WriteFile(at, "#!/bin/sh\n'" + program.string() + "'\nexit $?\n");
+  fs::permissions(at, fs::perms::owner_all);
+  return at;
+}
+
 std::string AsStarted(std::string_view path) {
   std::string started(path);
   std::replace(started.begin(), started.end(), '\\', '/');

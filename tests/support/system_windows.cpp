@@ -49,6 +49,15 @@ void PlaceProgram(const fs::path& program, const fs::path& at) {
   fs::copy_file(program, at, fs::copy_options::overwrite_existing);
 }
 
+fs::path PlaceWrapper(const fs::path& program, const fs::path& at) {
+  fs::path script = at;
+  script += ".cmd";
+  fs::path native = program;
+  WriteFile(script, "@echo off\r\n\"" + native.make_preferred().string() +
+                        "\"\r\nexit /b %errorlevel%\r\n");
+  return script;
+}
+
 std::string AsStarted(std::string_view path) { return std::string(path); }
 
 namespace {
