@@ -41,11 +41,9 @@ if(NOT installed STREQUAL FILES)
   fault("the prefix holds\n  ${installed}\nnot\n  ${FILES}")
 endif()
 
-# The documents installed as they are: the users' README, and in the Windows zip the licence.
-set(copies "packaging/README.users.md=${DOCDIR}/README.md")
-if(NOT MANDIR)
-  list(APPEND copies "LICENSE=${DOCDIR}/LICENSE")
-endif()
+# The documents installed as they are, where they are installed: the users' README, and in the
+# Windows zip the licence.
+set(copies "packaging/README.users.md=${DOCDIR}/README.md" "LICENSE=${DOCDIR}/LICENSE")
 foreach(copy IN LISTS copies)
   string(REPLACE "=" ";" copy "${copy}")
   list(GET copy 0 source)
