@@ -161,19 +161,20 @@ template <Color Us>
 Move* CastlingMoves(const Position& pos, Move* out, const Context& c, const Reach& reach) {
   constexpr Square home = Us == Color::White ? Square::E1 : Square::E8;
   constexpr Rank rank = RelativeRank(Us, Rank::R1);
-  constexpr std::uint8_t shortRight =
-      Us == Color::White ? Position::kWhiteShort : Position::kBlackShort;
-  constexpr std::uint8_t longRight =
-      Us == Color::White ? Position::kWhiteLong : Position::kBlackLong;
+  using CastleRight = Position::CastleRight;
+  constexpr CastleRight shortRight =
+      Us == Color::White ? CastleRight::WhiteShort : CastleRight::BlackShort;
+  constexpr CastleRight longRight =
+      Us == Color::White ? CastleRight::WhiteLong : CastleRight::BlackLong;
   constexpr Piece rook = MakePiece(Us, PieceType::Rook);
   if (c.king != home || pos.InCheck()) return out;
   auto sq = [](File f) { return SquareBB(MakeSquare(f, rank)); };
   auto safe = [&](File f) { return !pos.AttackersTo(MakeSquare(f, rank), ~Us, c.kingless); };
-  if ((reach.squares & sq(File::G)) && (pos.CastleRights() & shortRight) &&
+  if ((reach.squares & sq(File::G)) && (pos.CastleRights() & shortRight) != CastleRight::None &&
       pos.PieceOn(MakeSquare(File::H, rank)) == rook &&
       !(c.occupied & (sq(File::F) | sq(File::G))) && safe(File::F) && safe(File::G))
     *out++ = Move::Make(home, MakeSquare(File::G, rank), MoveKind::Castling);
-  if ((reach.squares & sq(File::C)) && (pos.CastleRights() & longRight) &&
+  if ((reach.squares & sq(File::C)) && (pos.CastleRights() & longRight) != CastleRight::None &&
       pos.PieceOn(MakeSquare(File::A, rank)) == rook &&
       !(c.occupied & (sq(File::B) | sq(File::C) | sq(File::D))) && safe(File::D) && safe(File::C))
     *out++ = Move::Make(home, MakeSquare(File::C, rank), MoveKind::Castling);

@@ -14,34 +14,37 @@ namespace chess {
 
 namespace {
 
-constexpr std::uint8_t RightOfLetter(char c) {
+using CastleRight = Position::CastleRight;
+
+// The right a letter of the castling text stands for; None for any other character.
+constexpr CastleRight RightOfLetter(char c) {
   switch (c) {
     case 'K':
-      return Position::kWhiteShort;
+      return CastleRight::WhiteShort;
     case 'Q':
-      return Position::kWhiteLong;
+      return CastleRight::WhiteLong;
     case 'k':
-      return Position::kBlackShort;
+      return CastleRight::BlackShort;
     case 'q':
-      return Position::kBlackLong;
+      return CastleRight::BlackLong;
     default:
-      return 0;
+      return CastleRight::None;
   }
 }
 
 // The castling right lost by any move that starts or ends on a square: the rooks' homes.
-constexpr std::uint8_t RightOfRookHome(Square s) {
+constexpr CastleRight RightOfRookHome(Square s) {
   switch (s) {
     case Square::H1:
-      return Position::kWhiteShort;
+      return CastleRight::WhiteShort;
     case Square::A1:
-      return Position::kWhiteLong;
+      return CastleRight::WhiteLong;
     case Square::H8:
-      return Position::kBlackShort;
+      return CastleRight::BlackShort;
     case Square::A8:
-      return Position::kBlackLong;
+      return CastleRight::BlackLong;
     default:
-      return 0;
+      return CastleRight::None;
   }
 }
 
@@ -79,14 +82,15 @@ void Position::MovePiece(Square from, Square to) {
   board_[Index(to)] = p;
 }
 
-void Position::DropCastleRights(std::uint8_t lost) {
-  castleRights_ &= static_cast<std::uint8_t>(~lost);
+void Position::DropCastleRights(CastleRight lost) {
+  castleRights_ &= ~lost;
   // Keep the letters (and any "-") in the order the FEN gave them, without the lost ones.
   std::uint8_t kept = 0;
   for (std::uint8_t i = 0; i < castleLength_; ++i)
-    if (!(RightOfLetter(castleText_[i]) & lost)) castleText_[kept++] = castleText_[i];
+    if ((RightOfLetter(castleText_[i]) & lost) == CastleRight::None)
+      castleText_[kept++] = castleText_[i];
   castleLength_ = kept;
-  if (castleRights_ == 0) {
+  if (castleRights_ == CastleRight::None) {
     castleText_[0] = '-';
     castleLength_ = 1;
   }
@@ -106,10 +110,12 @@ void Position::Play(Move m) {
   const bool pawnMove = TypeOf(moving) == PieceType::Pawn;
   bool capture = false;
 
-  std::uint8_t lost = RightOfRookHome(from) | RightOfRookHome(to);
+  CastleRight lost = RightOfRookHome(from);
+  lost |= RightOfRookHome(to);
   if (TypeOf(moving) == PieceType::King)
-    lost |= us == Color::White ? kWhiteShort | kWhiteLong : kBlackShort | kBlackLong;
-  if (castleRights_ & lost) DropCastleRights(lost);
+    lost |= us == Color::White ? CastleRight::WhiteShort | CastleRight::WhiteLong
+                               : CastleRight::BlackShort | CastleRight::BlackLong;
+  if ((castleRights_ & lost) != CastleRight::None) DropCastleRights(lost);
 
   switch (m.Kind()) {
     case MoveKind::Castling: {
@@ -208,14 +214,20 @@ std::expected<Color, std::string> ReadSide(std::string_view field) {
 
 // The rights the castling text grants: each of K, Q, k, q and "-" may stand in it once, so it
 // holds at most five characters.
-std::expected<std::uint8_t, std::string> ReadCastling(std::string_view field) {
-  std::uint8_t seen = 0;  // the four rights plus bit 16 for "-"
+std::expected<CastleRight, std::string> ReadCastling(std::string_view field) {
+  CastleRight seen = CastleRight::None;
+  bool dash = false;
   for (char c : field) {
-    const std::uint8_t bit = c == '-' ? 16 : RightOfLetter(c);
-    if (bit == 0 || (seen & bit)) return Invalid("castle rights", field);
-    seen |= bit;
+    if (c == '-' && !dash) {
+      dash = true;
+      continue;
+    }
+    const CastleRight right = RightOfLetter(c);
+    if (right == CastleRight::None || (seen & right) != CastleRight::None)
+      return Invalid("castle rights", field);
+    seen |= right;
   }
-  return static_cast<std::uint8_t>(seen & 15);
+  return seen;
 }
 
 // "-" for none, or a square on the third or sixth rank.

@@ -82,14 +82,29 @@ class Position {
   // repetitions (clocks and check state do not count).
   bool SameAs(const Position& other) const;
 
-  // Castling rights as bits, one per letter.
-  enum CastleRight : std::uint8_t {
-    kWhiteShort = 1,
-    kWhiteLong = 2,
-    kBlackShort = 4,
-    kBlackLong = 8
+  // Castling rights as bits, one per letter of the castling text; None for no right.
+  enum class CastleRight : std::uint8_t {
+    None = 0,
+    WhiteShort = 1,
+    WhiteLong = 2,
+    BlackShort = 4,
+    BlackLong = 8,
   };
-  std::uint8_t CastleRights() const { return castleRights_; }
+  friend constexpr CastleRight operator|(CastleRight a, CastleRight b) {
+    return static_cast<CastleRight>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+  }
+  friend constexpr CastleRight operator&(CastleRight a, CastleRight b) {
+    return static_cast<CastleRight>(static_cast<std::uint8_t>(a) & static_cast<std::uint8_t>(b));
+  }
+  // The rights not in r, among the four.
+  friend constexpr CastleRight operator~(CastleRight r) {
+    return static_cast<CastleRight>(~static_cast<std::uint8_t>(r) & 15);
+  }
+  friend constexpr CastleRight& operator|=(CastleRight& a, CastleRight b) { return a = a | b; }
+  friend constexpr CastleRight& operator&=(CastleRight& a, CastleRight b) { return a = a & b; }
+
+  // The rights the castling text grants and no move has taken away since.
+  CastleRight CastleRights() const { return castleRights_; }
 
  private:
   struct EmptyBoard {};
@@ -97,7 +112,7 @@ class Position {
   void PutPiece(Piece p, Square s);
   void RemovePiece(Square s);
   void MovePiece(Square from, Square to);
-  void DropCastleRights(std::uint8_t lost);
+  void DropCastleRights(CastleRight lost);
   void UpdateCheckers();
 
   Bitboard byType_[6] = {};
@@ -108,7 +123,7 @@ class Position {
   Bitboard checkers_ = 0;
   Color side_ = Color::White;
   Square epSquare_ = Square::None;
-  std::uint8_t castleRights_ = 0;
+  CastleRight castleRights_ = CastleRight::None;
   std::uint8_t castleLength_ = 0;
   // The castling field as written in the FEN ("KQkq", "Kq", "-", ...): at most five characters.
   std::array<char, 5> castleText_ = {};

@@ -76,14 +76,15 @@ bool SameBoard(const chess::Position& pos, const Board& b) {
 // letters of the rights still held (a "-" written beside letters in the FEN may stay).
 bool CastlingTextFits(const chess::Position& pos) {
   const std::string_view text = pos.CastlingText();
-  if (pos.CastleRights() == 0) return text == "-" || text.empty();
-  std::uint8_t named = 0;
+  using CastleRight = chess::Position::CastleRight;
+  if (pos.CastleRights() == CastleRight::None) return text == "-" || text.empty();
+  CastleRight named = CastleRight::None;
   for (char c : text) {
-    named |= c == 'K'   ? chess::Position::kWhiteShort
-             : c == 'Q' ? chess::Position::kWhiteLong
-             : c == 'k' ? chess::Position::kBlackShort
-             : c == 'q' ? chess::Position::kBlackLong
-                        : 0;
+    named |= c == 'K'   ? CastleRight::WhiteShort
+             : c == 'Q' ? CastleRight::WhiteLong
+             : c == 'k' ? CastleRight::BlackShort
+             : c == 'q' ? CastleRight::BlackLong
+                        : CastleRight::None;
   }
   return named == pos.CastleRights();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "chess/notation.h"
 
@@ -93,13 +94,13 @@ std::int64_t PlusOne(std::int64_t v) {
 std::uint8_t RookHomeRight(int s) {
   switch (s) {
     case 7:
-      return chess::Position::kWhiteShort;
+      return kWhiteShort;
     case 0:
-      return chess::Position::kWhiteLong;
+      return kWhiteLong;
     case 63:
-      return chess::Position::kBlackShort;
+      return kBlackShort;
     case 56:
-      return chess::Position::kBlackLong;
+      return kBlackLong;
     default:
       return 0;
   }
@@ -115,8 +116,7 @@ Board Play(const Board& b, const PseudoMove& m) {
 
   std::uint8_t lost = RookHomeRight(m.from) | RookHomeRight(m.to);
   if (chess::TypeOf(moving) == PieceType::King)
-    lost |= us == Color::White ? chess::Position::kWhiteShort | chess::Position::kWhiteLong
-                               : chess::Position::kBlackShort | chess::Position::kBlackLong;
+    lost |= us == Color::White ? kWhiteShort | kWhiteLong : kBlackShort | kBlackLong;
   n.rights = static_cast<std::uint8_t>(b.rights & ~lost);
 
   auto set = [&n](int s, Piece p) { n.squares[static_cast<std::size_t>(s)] = p; };
@@ -247,10 +247,8 @@ std::vector<PseudoMove> PseudoLegal(const Board& b) {
   for (int s = 0; s < 64; ++s) kings += Holds(b, s, us, PieceType::King);
   const int home = us == Color::White ? 4 : 60;
   if (kings == 1 && Holds(b, home, us, PieceType::King) && !Attacked(b, home, them)) {
-    const std::uint8_t shortRight =
-        us == Color::White ? chess::Position::kWhiteShort : chess::Position::kBlackShort;
-    const std::uint8_t longRight =
-        us == Color::White ? chess::Position::kWhiteLong : chess::Position::kBlackLong;
+    const std::uint8_t shortRight = us == Color::White ? kWhiteShort : kBlackShort;
+    const std::uint8_t longRight = us == Color::White ? kWhiteLong : kBlackLong;
     auto free = [&](int s) { return At(b, s) == Piece::None; };
     auto safe = [&](int s) { return !Attacked(b, s, them); };
     if ((b.rights & shortRight) && Holds(b, home + 3, us, PieceType::Rook) && free(home + 1) &&
@@ -270,7 +268,13 @@ Board BoardOf(const chess::Position& pos) {
   for (int s = 0; s < 64; ++s)
     b.squares[static_cast<std::size_t>(s)] = pos.PieceOn(chess::SquareAt(s));
   b.side = pos.SideToMove();
-  b.rights = pos.CastleRights();
+  using CastleRight = chess::Position::CastleRight;
+  b.rights = 0;
+  for (const auto& [right, bit] : {std::pair{CastleRight::WhiteShort, kWhiteShort},
+                                   std::pair{CastleRight::WhiteLong, kWhiteLong},
+                                   std::pair{CastleRight::BlackShort, kBlackShort},
+                                   std::pair{CastleRight::BlackLong, kBlackLong}})
+    if ((pos.CastleRights() & right) != CastleRight::None) b.rights |= bit;
   b.enPassant = pos.EnPassant();
   b.halfMoveClock = pos.HalfMoveClock();
   b.fullMoveNumber = pos.FullMoveNumber();

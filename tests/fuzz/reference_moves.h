@@ -11,11 +11,14 @@
 
 namespace fuzz {
 
+// The model's castling rights: one bit for each letter of the castling text.
+inline constexpr std::uint8_t kWhiteShort = 1, kWhiteLong = 2, kBlackShort = 4, kBlackLong = 8;
+
 // A position as a plain board and the FEN fields beside it.
 struct Board {
   std::array<chess::Piece, chess::kSquareCount> squares;
   chess::Color side;
-  std::uint8_t rights;  // Position::CastleRight bits
+  std::uint8_t rights;  // kWhiteShort, kWhiteLong, kBlackShort, kBlackLong
   chess::Square enPassant;
   std::int64_t halfMoveClock;
   std::int64_t fullMoveNumber;
