@@ -214,8 +214,9 @@ template <Color Us, bool Legal>
   return out;
 }
 
-// No king or several kings: pseudo-legal moves, less those that leave a king of ours attacked.
-Move* GenerateUnusual(const Position& pos, Move* out, const Reach& reach) {
+// No king or several kings: pseudo-legal moves, less those that leave a king of ours attacked,
+// each tried by playing it.
+Move* GenerateFilteredPseudoLegal(const Position& pos, Move* out, const Reach& reach) {
   const Color us = pos.SideToMove();
   Move* end = us == Color::White ? Generate<Color::White, false>(pos, out, reach)
                                  : Generate<Color::Black, false>(pos, out, reach);
@@ -238,7 +239,7 @@ void GenerateInto(const Position& pos, MoveList& list, const Reach& reach) {
     out = pos.SideToMove() == Color::White ? Generate<Color::White, true>(pos, out, reach)
                                            : Generate<Color::Black, true>(pos, out, reach);
   else
-    out = GenerateUnusual(pos, out, reach);
+    out = GenerateFilteredPseudoLegal(pos, out, reach);
   list.SetEnd(out);
 }
 

@@ -18,8 +18,8 @@ using win32::SystemMessage;
 // A pipe between this process and the child: our end, and the child's end, which alone is
 // inheritable.
 struct PipeEnds {
-  Handle ours;
-  Handle childs;
+  Handle ourEnd;
+  Handle childEnd;
 };
 
 SECURITY_ATTRIBUTES Inheritable() {
@@ -33,7 +33,7 @@ std::expected<PipeEnds, DWORD> MakeInputPipe() {
   HANDLE read = nullptr;
   HANDLE write = nullptr;
   if (!::CreatePipe(&read, &write, nullptr, 0)) return std::unexpected(::GetLastError());
-  PipeEnds ends{.ours = Handle(write), .childs = Handle(read)};
+  PipeEnds ends{.ourEnd = Handle(write), .childEnd = Handle(read)};
   if (!::SetHandleInformation(read, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT))
     return std::unexpected(::GetLastError());
   return ends;
@@ -47,20 +47,20 @@ std::expected<PipeEnds, DWORD> MakeOutputPipe() {
     const std::wstring name = L"\\\\.\\pipe\\matelock-" + std::to_wstring(::GetCurrentProcessId()) +
                               L"-" + std::to_wstring(serial++);
     // One instance, made here first: nobody else can serve or take over this name.
-    Handle ours(::CreateNamedPipeW(
+    Handle ourEnd(::CreateNamedPipeW(
         name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 65536,
         0, nullptr));
-    if (!ours) {
+    if (!ourEnd) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_ACCESS_DENIED && attempt < 8) continue;  // the name is somebody's
       return std::unexpected(error);
     }
     SECURITY_ATTRIBUTES inheritable = Inheritable();
-    Handle childs(::CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!childs) return std::unexpected(::GetLastError());
-    return PipeEnds{.ours = std::move(ours), .childs = std::move(childs)};
+    Handle childEnd(::CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!childEnd) return std::unexpected(::GetLastError());
+    return PipeEnds{.ourEnd = std::move(ourEnd), .childEnd = std::move(childEnd)};
   }
 }
 
@@ -119,7 +119,7 @@ std::string StartMessage(DWORD error, const std::string& path) {
 // handle goes, and when this process ends, however it ends. What the child starts goes into it
 // too, unless started with a request to leave it (CREATE_BREAKAWAY_FROM_JOB), which only a
 // program that means to outlive its parent makes; so ending the job ends what the child started.
-std::expected<Handle, DWORD> MakeChildsJob() {
+std::expected<Handle, DWORD> MakeJobForChild() {
   Handle job(::CreateJobObjectW(nullptr, nullptr));
   if (!job) return std::unexpected(::GetLastError());
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
@@ -265,13 +265,13 @@ std::expected<ChildProcess, std::string> ChildProcess::Start(const std::string& 
   auto null = OpenNullDevice();
   if (!null) return std::unexpected(SystemMessage(null.error()));
 
-  InheritList inherit({input->childs.get(), output->childs.get(), null->get()});
+  InheritList inherit({input->childEnd.get(), output->childEnd.get(), null->get()});
   if (inherit.error() != ERROR_SUCCESS) return std::unexpected(SystemMessage(inherit.error()));
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  startup.StartupInfo.hStdInput = input->childs.get();
-  startup.StartupInfo.hStdOutput = output->childs.get();
+  startup.StartupInfo.hStdInput = input->childEnd.get();
+  startup.StartupInfo.hStdOutput = output->childEnd.get();
   startup.StartupInfo.hStdError = null->get();
   startup.lpAttributeList = inherit.get();
 
@@ -280,7 +280,7 @@ std::expected<ChildProcess, std::string> ChildProcess::Start(const std::string& 
   const std::wstring program = win32::Widen(path);
   std::wstring commandLine = program;
   if (program.find_first_of(L" \t") != std::wstring::npos) commandLine = L'"' + program + L'"';
-  auto job = MakeChildsJob();
+  auto job = MakeJobForChild();
   if (!job) return std::unexpected(SystemMessage(job.error()));
   impl->job = std::move(*job);
   Live().Add(impl->job.get());
@@ -297,8 +297,8 @@ std::expected<ChildProcess, std::string> ChildProcess::Start(const std::string& 
       ::ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
     return std::unexpected(SystemMessage(::GetLastError()));  // the handle's end kills it
   }
-  impl->write = std::move(input->ours);
-  impl->read = std::move(output->ours);
+  impl->write = std::move(input->ourEnd);
+  impl->read = std::move(output->ourEnd);
   // The child's ends go out of scope here: holding them would hide the end of its output.
   return ChildProcess(std::move(impl));
 }
