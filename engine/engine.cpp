@@ -52,7 +52,7 @@ std::expected<void, std::string> RunCommands(EngineHandle& engine,
                                "\": " + written.error().message);
       }
       // However the engine's end shows first, it ends the run the same way.
-      if (command.reply == ReplyRule::kNone) continue;
+      if (command.reply == ReplyRule::None) continue;
       return std::unexpected(EndedError(command.text));
     }
     PipeSource source(engine.child);

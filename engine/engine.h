@@ -29,10 +29,10 @@ namespace engine {
 inline constexpr std::chrono::milliseconds kReplyDeadline{30000};
 
 // The commands the program sends.
-inline constexpr EngineCommand kUci{"uci", ReplyRule::kUciOk};
-inline constexpr EngineCommand kIsReady{"isready", ReplyRule::kReadyOk};
-inline constexpr EngineCommand kUciNewGame{"ucinewgame", ReplyRule::kNone};
-inline constexpr EngineCommand kQuit{"quit", ReplyRule::kNone};
+inline constexpr EngineCommand kUci{"uci", ReplyRule::UciOk};
+inline constexpr EngineCommand kIsReady{"isready", ReplyRule::ReadyOk};
+inline constexpr EngineCommand kUciNewGame{"ucinewgame", ReplyRule::None};
+inline constexpr EngineCommand kQuit{"quit", ReplyRule::None};
 
 // The opening batch of a run, in its order; HandshakeCommands() hands it out.
 inline constexpr std::array<EngineCommand, 3> kHandshake{kUci, kIsReady, kUciNewGame};

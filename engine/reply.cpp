@@ -10,7 +10,7 @@ namespace {
 // Reply lines for one wait, made when the wait begins and dropped when it ends.
 class LineReader {
  public:
-  enum class Status : std::uint8_t { kLine, kOverLong, kEnd, kTimedOut };
+  enum class Status : std::uint8_t { Line, OverLong, End, TimedOut };
 
   explicit LineReader(ReplySource& source) : source_(source) {}
 
@@ -21,14 +21,14 @@ class LineReader {
       // time linear in its length.
       std::size_t lineFeed = buffer_.find('\n', std::max(start_, scanned_));
       if (lineFeed != std::string::npos) {
-        if (lineFeed - start_ + 1 > kMaxLineBytes) return Status::kOverLong;
+        if (lineFeed - start_ + 1 > kMaxLineBytes) return Status::OverLong;
         line.assign(buffer_, start_, lineFeed - start_);
         if (line.ends_with('\r')) line.pop_back();
         start_ = lineFeed + 1;
-        return Status::kLine;
+        return Status::Line;
       }
       // Its LF, whenever it comes, can only make this line longer still.
-      if (buffer_.size() - start_ >= kMaxLineBytes) return Status::kOverLong;
+      if (buffer_.size() - start_ >= kMaxLineBytes) return Status::OverLong;
       if (start_ > 0) {
         buffer_.erase(0, start_);
         start_ = 0;
@@ -36,8 +36,8 @@ class LineReader {
       scanned_ = buffer_.size();
       char chunk[4096];
       const platform::ReadResult got = source_.Read(chunk, deadline);
-      if (got.timedOut) return Status::kTimedOut;
-      if (got.count == 0) return Status::kEnd;
+      if (got.timedOut) return Status::TimedOut;
+      if (got.count == 0) return Status::End;
       buffer_.append(chunk, got.count);
     }
   }
@@ -65,8 +65,8 @@ std::expected<void, std::string> AwaitReply(ReplySource& source, const EngineCom
                                             std::chrono::milliseconds deadline,
                                             std::map<std::string, std::string>& identification,
                                             std::map<std::string, EngineOption>& options) {
-  if (command.reply == ReplyRule::kNone) return {};
-  const bool uci = command.reply == ReplyRule::kUciOk;
+  if (command.reply == ReplyRule::None) return {};
+  const bool uci = command.reply == ReplyRule::UciOk;
   const std::string_view word = uci ? "uciok" : "readyok";
   if (uci) {
     identification.clear();
@@ -77,13 +77,13 @@ std::expected<void, std::string> AwaitReply(ReplySource& source, const EngineCom
   std::string line;
   for (;;) {
     switch (reader.Next(until, line)) {
-      case LineReader::Status::kLine:
+      case LineReader::Status::Line:
         break;
-      case LineReader::Status::kOverLong:
+      case LineReader::Status::OverLong:
         return {};
-      case LineReader::Status::kEnd:
+      case LineReader::Status::End:
         return std::unexpected(EndedError(command.text));
-      case LineReader::Status::kTimedOut:
+      case LineReader::Status::TimedOut:
         return std::unexpected(NoReplyError(word, deadline));
     }
     // A line too long to record cannot be the awaited word either.

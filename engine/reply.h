@@ -19,9 +19,9 @@ namespace engine {
 
 // What a command waits for after it is written.
 enum class ReplyRule : std::uint8_t {
-  kNone,     // nothing
-  kUciOk,    // a line "uciok"; "id" and "option" lines on the way are recorded
-  kReadyOk,  // a line "readyok"; other lines are ignored
+  None,     // nothing
+  UciOk,    // a line "uciok"; "id" and "option" lines on the way are recorded
+  ReadyOk,  // a line "readyok"; other lines are ignored
 };
 
 // One UCI command: its text, written with LF in one write, and the reply it waits for.
