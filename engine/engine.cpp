@@ -21,8 +21,7 @@ class PipeSource final : public ReplySource {
 
 }  // namespace
 
-std::expected<EngineHandle, std::string> StartEngine(std::string_view path,
-                                                     std::chrono::milliseconds replyDeadline) {
+std::expected<EngineHandle, std::string> StartEngine(std::string_view path) {
   auto resolved = FindExecutable(path);
   if (!resolved) {
     // The resolved path, empty when nothing was found, stands between the two blanks.
@@ -33,20 +32,17 @@ std::expected<EngineHandle, std::string> StartEngine(std::string_view path,
     return std::unexpected("uci: cannot start engine " + QuotePath(*resolved) + ": " +
                            child.error());
   }
-  return EngineHandle{.child = std::move(*child),
-                      .lock = std::make_unique<std::mutex>(),
-                      .replyDeadline = replyDeadline,
-                      .identification = {},
-                      .options = {}};
+  return EngineHandle(std::move(*child));
 }
 
 std::expected<void, std::string> RunCommands(EngineHandle& engine,
-                                             std::span<const EngineCommand> commands) {
+                                             std::span<const EngineCommand> commands,
+                                             std::chrono::milliseconds replyDeadline) {
   for (const EngineCommand& command : commands) {
-    std::lock_guard<std::mutex> unit(*engine.lock);
+    std::lock_guard<std::mutex> unit(*engine.lock_);
     std::string bytes(command.text);
     bytes += '\n';
-    if (auto written = engine.child.Write(bytes); !written) {
+    if (auto written = engine.child_.Write(bytes); !written) {
       if (!written.error().readerGone) {
         return std::unexpected("uci: write \"" + std::string(command.text) +
                                "\": " + written.error().message);
@@ -55,9 +51,9 @@ std::expected<void, std::string> RunCommands(EngineHandle& engine,
       if (command.reply == ReplyRule::None) continue;
       return std::unexpected(EndedError(command.text));
     }
-    PipeSource source(engine.child);
-    if (auto replied = AwaitReply(source, command, engine.replyDeadline, engine.identification,
-                                  engine.options);
+    PipeSource source(engine.child_);
+    if (auto replied =
+            AwaitReply(source, command, replyDeadline, engine.identification_, engine.options_);
         !replied) {
       return replied;
     }
@@ -68,9 +64,9 @@ std::expected<void, std::string> RunCommands(EngineHandle& engine,
 std::expected<void, std::string> ShutdownEngine(EngineHandle& engine) {
   // The engine is ended whatever "quit" finds: one that closed its input may still run.
   auto quit = RunCommands(engine, std::span(&kQuit, 1));
-  engine.child.CloseWriteEnd();
-  engine.child.CloseReadEnd();
-  auto killed = engine.child.Terminate();
+  engine.child_.CloseWriteEnd();
+  engine.child_.CloseReadEnd();
+  auto killed = engine.child_.Terminate();
   if (!quit) return quit;
   if (!killed) return std::unexpected("uci: kill engine: " + killed.error());
   return {};

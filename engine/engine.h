@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -40,38 +41,53 @@ inline constexpr std::array<EngineCommand, 3> kHandshake{kUci, kIsReady, kUciNew
 // The commands that take a started engine to a new game, in their order.
 constexpr std::span<const EngineCommand> HandshakeCommands() { return kHandshake; }
 
-// A running engine: the child with its command and reply pipes, the lock held for one command
-// and its reply wait, and what the engine said about itself during "uci" (kept within the
-// bounds of reply.h, never needed).
-struct EngineHandle {
-  platform::ChildProcess child;
-  std::unique_ptr<std::mutex> lock = std::make_unique<std::mutex>();
-  std::chrono::milliseconds replyDeadline = kReplyDeadline;
-  std::map<std::string, std::string> identification;
-  std::map<std::string, EngineOption> options;
-};
+class EngineHandle;
 
 // Resolves `path` (a backslash separates directories) with the executable extensions and starts
-// the engine there, waiting at most `replyDeadline` for each awaited reply later. Errors:
+// the engine there. Errors:
 //   uci: executable not found at path  exec: "<path>": file does not exist
 //   uci: cannot start engine "<resolved path>": <system message>
-[[nodiscard]] std::expected<EngineHandle, std::string> StartEngine(
-    std::string_view path, std::chrono::milliseconds replyDeadline = kReplyDeadline);
+[[nodiscard]] std::expected<EngineHandle, std::string> StartEngine(std::string_view path);
 
-// Writes the commands in order, each followed by its reply wait (AwaitReply), under the handle's
-// lock. An engine that has gone (its output over, the process ended, a write that nobody reads)
-// fails a command that awaits an answer; a command that awaits none asks nothing of the engine,
-// so writing it to an engine that has gone is no error. Errors, after which no later command is
-// sent:
+// Writes the commands in order, each followed by its reply wait (AwaitReply) of at most
+// `replyDeadline`, under the handle's lock. An engine that has gone (its output over, the process
+// ended, a write that nobody reads) fails a command that awaits an answer; a command that awaits
+// none asks nothing of the engine, so writing it to an engine that has gone is no error. Errors,
+// after which no later command is sent:
 //   uci: the engine ended before answering "<command>"
 //   uci: no "<word>" from the engine within <deadline>
 //   uci: write "<command>": <system message>      (any other failed write)
-[[nodiscard]] std::expected<void, std::string> RunCommands(EngineHandle& engine,
-                                                           std::span<const EngineCommand> commands);
+[[nodiscard]] std::expected<void, std::string> RunCommands(
+    EngineHandle& engine, std::span<const EngineCommand> commands,
+    std::chrono::milliseconds replyDeadline = kReplyDeadline);
 
 // Writes "quit", closes both pipes and kills the engine without waiting for it to act, and reaps
 // it. Returns the error of a failed "quit" write, else the kill's result, which is an error when
 // the engine had already ended. The handle is not used again.
 [[nodiscard]] std::expected<void, std::string> ShutdownEngine(EngineHandle& engine);
+
+// A running engine, made by StartEngine: the child with its command and reply pipes, the lock
+// held for one command and its reply wait, and what the engine said about itself in its last
+// "uci" answer (kept within the bounds of reply.h; a run never needs it).
+class EngineHandle {
+ public:
+  // The engine's "id" lines: "name", "author" and any other key, with their values.
+  const std::map<std::string, std::string>& Identification() const { return identification_; }
+  // The engine's "option" lines, by option name.
+  const std::map<std::string, EngineOption>& Options() const { return options_; }
+
+ private:
+  explicit EngineHandle(platform::ChildProcess child) : child_(std::move(child)) {}
+  friend std::expected<EngineHandle, std::string> StartEngine(std::string_view path);
+  friend std::expected<void, std::string> RunCommands(EngineHandle& engine,
+                                                      std::span<const EngineCommand> commands,
+                                                      std::chrono::milliseconds replyDeadline);
+  friend std::expected<void, std::string> ShutdownEngine(EngineHandle& engine);
+
+  platform::ChildProcess child_;
+  std::unique_ptr<std::mutex> lock_ = std::make_unique<std::mutex>();  // a pointer, so it moves
+  std::map<std::string, std::string> identification_;
+  std::map<std::string, EngineOption> options_;
+};
 
 }  // namespace engine

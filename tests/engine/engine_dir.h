@@ -21,9 +21,9 @@ class EngineDirTest : public ::testing::Test {
   void SetUp() override {
     home_ = std::filesystem::current_path();
     std::filesystem::current_path(scratch_.path());
-    for (const char* name :
-         {"PATHEXT", "FAKE_ENGINE_MODE", "FAKE_ENGINE_UCI_REPLY", "FAKE_ENGINE_READY_REPLY",
-          "FAKE_ENGINE_LONG_LINE", "FAKE_ENGINE_DRIP", "FAKE_ENGINE_DETACH"}) {
+    for (const char* name : {"PATHEXT", "FAKE_ENGINE_MODE", "FAKE_ENGINE_UCI_REPLY",
+                             "FAKE_ENGINE_FIRST_UCI_REPLY", "FAKE_ENGINE_READY_REPLY",
+                             "FAKE_ENGINE_LONG_LINE", "FAKE_ENGINE_DRIP", "FAKE_ENGINE_DETACH"}) {
       UnsetEnv(name);
     }
   }

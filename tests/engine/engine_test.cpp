@@ -8,14 +8,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using engine::EngineHandle;
-using engine::ReplyRule;
 class EngineTest : public EngineDirTest {
  protected:
   // The fake engine placed as stockfish.exe and started as the run starts its engine.
-  static std::expected<EngineHandle, std::string> StartFake(
-      std::chrono::milliseconds deadline = engine::kReplyDeadline) {
+  static std::expected<EngineHandle, std::string> StartFake() {
     PlaceFakeEngine("stockfish.exe");
-    return engine::StartEngine(".\\stockfish.exe", deadline);
+    return engine::StartEngine(".\\stockfish.exe");
   }
 };
 
@@ -27,8 +25,7 @@ constexpr std::string_view kMissingEngine =
 
 std::expected<void, std::string> Send(EngineHandle& engine, const engine::EngineCommand& command,
                                       std::chrono::milliseconds deadline) {
-  engine.replyDeadline = deadline;
-  return engine::RunCommands(engine, std::span(&command, 1));
+  return engine::RunCommands(engine, std::span(&command, 1), deadline);
 }
 
 // A wait that was to end did; one that was not met the short deadline, waiting for `word`.
@@ -86,7 +83,7 @@ TEST_F(EngineTest, ResolutionPicksTheFirstFileAmongTheCandidates) {
     }
     if (c.fileWithExe) PlaceFakeEngine("stockfish.exe.exe");
 
-    auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+    auto started = engine::StartEngine(".\\stockfish.exe");
     if (c.launched == nullptr) {
       ASSERT_FALSE(started.has_value());
       EXPECT_EQ(started.error(), kMissingEngine);
@@ -108,7 +105,7 @@ TEST_F(EngineTest, PathextCannotNameAnotherProgram) {
        {"\\..\\sub\\other.exe", "/../sub/other.exe", ".exe;/../sub/other.exe"}) {
     SCOPED_TRACE(pathext);
     SetEnv("PATHEXT", pathext);
-    auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+    auto started = engine::StartEngine(".\\stockfish.exe");
     ASSERT_FALSE(started.has_value());
     EXPECT_EQ(started.error(), kMissingEngine);
   }
@@ -133,7 +130,7 @@ TEST_F(EngineTest, AFileThatCannotRunFailsTheStart) {
     std::filesystem::remove("stockfish.exe");
     std::ofstream("stockfish.exe") << "uciok\nreadyok\n";
     std::filesystem::permissions("stockfish.exe", c.mode);
-    auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+    auto started = engine::StartEngine(".\\stockfish.exe");
     ASSERT_FALSE(started.has_value());
     EXPECT_EQ(started.error(), c.error);
   }
@@ -143,11 +140,11 @@ TEST_F(EngineTest, AFileThatCannotRunFailsTheStart) {
 // started process is killed.
 TEST_F(EngineTest, ARunSendsEachCommandInOneWriteThenKills) {
   SetEnv("FAKE_ENGINE_DETACH", "pause");
-  auto started = StartFake(kPatient);
+  auto started = StartFake();
   ASSERT_TRUE(started.has_value()) << started.error();
   const support::ProcessId pid = StartedPid();
 
-  auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
+  auto handshake = engine::RunCommands(*started, engine::HandshakeCommands(), kPatient);
   ASSERT_TRUE(handshake.has_value()) << handshake.error();
   auto shutdown = engine::ShutdownEngine(*started);
   EXPECT_TRUE(shutdown.has_value()) << shutdown.error();
@@ -169,10 +166,10 @@ TEST_F(EngineTest, ARunSendsEachCommandInOneWriteThenKills) {
 // kill's result.
 TEST_F(EngineTest, AnEndAfterTheHandshakeFailsOnlyTheKill) {
   SetEnv("FAKE_ENGINE_MODE", "ready-then-exit");
-  auto started = StartFake(kPatient);
+  auto started = StartFake();
   ASSERT_TRUE(started.has_value()) << started.error();
   const support::ProcessId pid = StartedPid();
-  auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
+  auto handshake = engine::RunCommands(*started, engine::HandshakeCommands(), kPatient);
   ASSERT_TRUE(handshake.has_value()) << handshake.error();
   ASSERT_TRUE(WaitUntil([&] { return support::ProcessEnded(pid); }));
 
@@ -206,11 +203,11 @@ TEST_F(EngineTest, GoingBeforeTheAnswerFailsTheSameWayEveryTime) {
     for (int run = 0; run < 5; ++run) {
       support::ProcessId pid;
       {
-        auto started = engine::StartEngine(".\\stockfish.exe", kPatient);
+        auto started = engine::StartEngine(".\\stockfish.exe");
         ASSERT_TRUE(started.has_value()) << started.error();
         pid = StartedPid();
         const auto before = std::chrono::steady_clock::now();
-        auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
+        auto handshake = engine::RunCommands(*started, engine::HandshakeCommands(), kPatient);
         ASSERT_FALSE(handshake.has_value());
         EXPECT_EQ(handshake.error(), c.error);
         EXPECT_LT(std::chrono::steady_clock::now() - before, kPatient / 2) << "seen at once";
@@ -263,14 +260,17 @@ TEST_F(EngineTest, OnlyTheExactWordsEndTheWaits) {
 
 TEST_F(EngineTest, RepliesByteByByteAreAssembledIntoLines) {
   SetEnv("FAKE_ENGINE_DRIP", "1");
-  auto started = StartFake(kPatient);
+  auto started = StartFake();
   ASSERT_TRUE(started.has_value()) << started.error();
-  auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
+  auto handshake = engine::RunCommands(*started, engine::HandshakeCommands(), kPatient);
   EXPECT_TRUE(handshake.has_value()) << handshake.error();
-  EXPECT_EQ(started->identification.at("name"), "Fake Engine");
+  EXPECT_EQ(started->Identification().at("name"), "Fake Engine");
 }
 
+// A second "uci" leaves nothing of the first answer's names behind.
 TEST_F(EngineTest, UciWaitEmptiesThenFillsTheTables) {
+  SetEnv("FAKE_ENGINE_FIRST_UCI_REPLY",
+         "id name Stale\nid stale from before\noption name Stale type button\nuciok\n");
   SetEnv("FAKE_ENGINE_UCI_REPLY",
          "readyok\n"
          "id name Fake  Engine 1.0\r\n"
@@ -281,20 +281,21 @@ TEST_F(EngineTest, UciWaitEmptiesThenFillsTheTables) {
          "option name Fancy type colour default red\n"
          "info string chatter\n"
          "uciok\n");
-  auto started = StartFake(kPatient);
+  auto started = StartFake();
   ASSERT_TRUE(started.has_value()) << started.error();
-  started->identification["stale"] = "from before";
-  started->options["Stale"] = {};
+  auto first = engine::RunCommands(*started, engine::HandshakeCommands(), kPatient);
+  ASSERT_TRUE(first.has_value()) << first.error();
+  ASSERT_TRUE(started->Identification().contains("stale") && started->Options().contains("Stale"));
 
-  auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
+  auto handshake = engine::RunCommands(*started, engine::HandshakeCommands(), kPatient);
   ASSERT_TRUE(handshake.has_value()) << handshake.error();
   const std::map<std::string, std::string> identification = {{"name", "Fake Engine 1.0"},
                                                              {"author", "The Matelock Tests"}};
-  EXPECT_EQ(started->identification, identification);
-  ASSERT_EQ(started->options.size(), 2u);
-  EXPECT_EQ(started->options.at("Hash").type, "spin");
-  EXPECT_EQ(started->options.at("Hash").max, "1024");
-  EXPECT_EQ(started->options.at("Clear Hash").type, "button");
+  EXPECT_EQ(started->Identification(), identification);
+  ASSERT_EQ(started->Options().size(), 2u);
+  EXPECT_EQ(started->Options().at("Hash").type, "spin");
+  EXPECT_EQ(started->Options().at("Hash").max, "1024");
+  EXPECT_EQ(started->Options().at("Clear Hash").type, "button");
 }
 
 // A line of 65,536 bytes with its LF is still a line; one byte more ends the wait.
@@ -334,17 +335,17 @@ TEST_F(EngineTest, AnEngineThatNeverAnswersMissesTheDeadline) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     SetEnv("FAKE_ENGINE_MODE", c.mode);
-    auto started = StartFake(c.deadline);
+    auto started = StartFake();
     ASSERT_TRUE(started.has_value()) << started.error();
-    auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
+    auto handshake = engine::RunCommands(*started, engine::HandshakeCommands(), c.deadline);
     ASSERT_FALSE(handshake.has_value());
     EXPECT_EQ(handshake.error(), c.error);
-    EXPECT_LE(started->identification.size(), engine::kMaxIdentifications);
-    EXPECT_LE(started->options.size(), engine::kMaxOptions);
+    EXPECT_LE(started->Identification().size(), engine::kMaxIdentifications);
+    EXPECT_LE(started->Options().size(), engine::kMaxOptions);
     if (std::string_view(c.mode) == "flood-id") {
-      EXPECT_EQ(started->identification.size(), engine::kMaxIdentifications);
-      EXPECT_EQ(started->options.size(), engine::kMaxOptions);
-      EXPECT_EQ(started->identification.at("key0"), "value 0") << "the first names are kept";
+      EXPECT_EQ(started->Identification().size(), engine::kMaxIdentifications);
+      EXPECT_EQ(started->Options().size(), engine::kMaxOptions);
+      EXPECT_EQ(started->Identification().at("key0"), "value 0") << "the first names are kept";
     }
     // The engine may end on "quit" (or, flooding, on the closed reply pipe) before the kill.
     auto shutdown = engine::ShutdownEngine(*started);
@@ -358,11 +359,11 @@ TEST_F(EngineTest, AnEngineThatNeverAnswersMissesTheDeadline) {
 // which is no error, and the kill does its work.
 TEST_F(EngineTest, ShutdownEndsAnEngineWhoseInputIsClosed) {
   SetEnv("FAKE_ENGINE_MODE", "closed-input");
-  auto started = StartFake(kShort);
+  auto started = StartFake();
   ASSERT_TRUE(started.has_value()) << started.error();
   const support::ProcessId pid = StartedPid();
   ASSERT_TRUE(WaitForFile("fake.closed"));
-  auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
+  auto handshake = engine::RunCommands(*started, engine::HandshakeCommands(), kShort);
   ASSERT_FALSE(handshake.has_value());
   EXPECT_EQ(handshake.error(), "uci: the engine ended before answering \"uci\"");
   EXPECT_FALSE(support::ProcessGone(pid));

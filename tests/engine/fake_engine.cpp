@@ -15,6 +15,8 @@
 //                           flood-id: the same with id and option lines, each of a new name
 //   FAKE_ENGINE_GAME        when set, written to 0001.pgn before the "uci" answer
 //   FAKE_ENGINE_UCI_REPLY   the exact bytes that answer "uci" (default: two id lines, "uciok")
+//   FAKE_ENGINE_FIRST_UCI_REPLY  the exact bytes that answer the first "uci" only (default: as
+//                           the others)
 //   FAKE_ENGINE_READY_REPLY the exact bytes that answer "isready" (default: "readyok" LF)
 //   FAKE_ENGINE_LONG_LINE   a count: a line of that many bytes and its LF goes before the
 //                           "uci" answer
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
   const std::string detach = Env("FAKE_ENGINE_DETACH", "");
   const std::string uciReply =
       Env("FAKE_ENGINE_UCI_REPLY", "id name Fake Engine\nid author Matelock Tests\nuciok\n");
+  const std::string firstUciReply = Env("FAKE_ENGINE_FIRST_UCI_REPLY", uciReply.c_str());
   const std::string readyReply = Env("FAKE_ENGINE_READY_REPLY", "readyok\n");
   const long longLine = std::strtol(Env("FAKE_ENGINE_LONG_LINE", "0").c_str(), nullptr, 10);
   const bool drip = std::getenv("FAKE_ENGINE_DRIP") != nullptr;
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
   }
 
   std::string pending;
+  bool answeredUci = false;
   char buffer[4096];
   for (;;) {
     std::size_t n = fake::ReadInput(buffer);
@@ -141,7 +145,8 @@ int main(int argc, char** argv) {
               return 0;
           }
         }
-        Answer(uciReply, drip);
+        Answer(answeredUci ? uciReply : firstUciReply, drip);
+        answeredUci = true;
         if (mode == "uci-then-exit") return 0;
       } else if (line == "isready") {
         Answer(readyReply, drip);

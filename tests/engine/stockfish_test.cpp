@@ -11,14 +11,16 @@ TEST_F(StockfishTest, HandshakeAndShutdown) {
   const std::optional<std::filesystem::path> stockfish = support::InstalledStockfish();
   if (!stockfish) GTEST_SKIP() << "no Stockfish installed for this system";
   support::PlaceProgram(*stockfish, "stockfish.exe");
-  auto started = engine::StartEngine(".\\stockfish.exe", std::chrono::seconds(20));
+  auto started = engine::StartEngine(".\\stockfish.exe");
   ASSERT_TRUE(started.has_value()) << started.error();
-  auto handshake = engine::RunCommands(*started, engine::HandshakeCommands());
+  auto handshake =
+      engine::RunCommands(*started, engine::HandshakeCommands(), std::chrono::seconds(20));
   ASSERT_TRUE(handshake.has_value()) << handshake.error();
-  EXPECT_TRUE(started->identification["name"].starts_with("Stockfish"))
-      << started->identification["name"];
-  ASSERT_TRUE(started->options.contains("Hash"));
-  EXPECT_EQ(started->options.at("Hash").type, "spin");
+  ASSERT_TRUE(started->Identification().contains("name"));
+  EXPECT_TRUE(started->Identification().at("name").starts_with("Stockfish"))
+      << started->Identification().at("name");
+  ASSERT_TRUE(started->Options().contains("Hash"));
+  EXPECT_EQ(started->Options().at("Hash").type, "spin");
   // The engine may act on "quit" before the kill, so the kill's result is not pinned.
   (void)engine::ShutdownEngine(*started);
 }
