@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -163,27 +164,28 @@ TEST(PositionTest, CheckFlag) {
 TEST(UnlawfulPositionTest, StaysSound) {
   struct Case {
     const char* fen;
-    int moves;  // legal moves of the side to move
+    int moves;             // legal moves of the side to move
+    std::uint64_t perft3;  // leaf nodes 3 plies deep, counted by the fuzzers' reference model
   } cases[] = {
-      {"8/8/8/8/8/8/8/8 w KQkq e6 0 1", 0},        // empty board, rights and en passant square
-      {"8/8/8/8/8/8/8/R7 w KQkq - 0 1", 14},       // no king: every rook move, no castling
-      {"4k3/8/8/8/8/8/8/R3K2R w - - 0 1", 24},     // rooks at home, no letters: no castling
-      {"4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1", 5},     // letters without rooks: no castling
-      {"4k3/8/8/8/8/8/8/r3K2r w KQ - 0 1", 3},     // enemy rooks on the home squares
-      {"4k3/8/8/8/8/8/8/RK5R w KQ - 0 1", 23},     // king off e1: no castling
-      {"4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1", 6},     // en passant square with no pawn behind it
-      {"4k3/8/4n3/3Pp3/8/8/8/4K3 w - e6 0 1", 7},  // en passant square occupied
-      {"4k3/8/8/3Pp3/8/8/8/4K3 w - e3 0 1", 6},    // en passant square on the wrong side
-      {"4k3/8/8/8/8/8/8/P3K2p w - - 0 1", 6},      // white pawn on rank 1, black pawn on rank 1
-      {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", 5},       // white pawn on its last rank cannot move
-      {"4k3/8/8/8/8/8/8/K3K3 w - - 0 1",
-       8},  // two white kings: each steps where no king is attacked
-      {"4k3/4r3/8/8/8/8/8/K3K3 w - - 0 1", 4},  // one of two kings in check: it must step out
-      {"k7/8/8/8/8/8/8/Kq6 w - - 0 1", 1},      // king takes the queen
-      {"4k3/8/8/8/8/8/4R3/4K3 w - - 0 1",
-       17},  // the side not to move is in check: Rxe8 takes the king
-      {"QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/8/8 w - - 0 1", 76},  // only rank 5 can move
-      {"kkkkkkkk/8/8/8/8/8/8/QQQQQQQQ b - - 0 1", 0},  // eight black kings, every one attacked
+      {"8/8/8/8/8/8/8/8 w KQkq e6 0 1", 0, 0},          // empty board, rights and en passant square
+      {"8/8/8/8/8/8/8/R7 w KQkq - 0 1", 14, 0},         // no king: every rook move, no castling
+      {"4k3/8/8/8/8/8/8/R3K2R w - - 0 1", 24, 2958},    // rooks at home, no letters: no castling
+      {"4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1", 5, 170},     // letters without rooks: no castling
+      {"4k3/8/8/8/8/8/8/r3K2r w KQ - 0 1", 3, 405},     // enemy rooks on the home squares
+      {"4k3/8/8/8/8/8/8/RK5R w KQ - 0 1", 23, 2700},    // king off e1: no castling
+      {"4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1", 6, 218},     // en passant square with no pawn behind it
+      {"4k3/8/4n3/3Pp3/8/8/8/4K3 w - e6 0 1", 7, 649},  // en passant square occupied
+      {"4k3/8/8/3Pp3/8/8/8/4K3 w - e3 0 1", 6, 259},    // en passant square on the wrong side
+      {"4k3/8/8/8/8/8/8/P3K2p w - - 0 1", 6, 230},  // white pawn on rank 1, black pawn on rank 1
+      {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", 5, 170},   // white pawn on its last rank cannot move
+      {"4k3/8/8/8/8/8/8/K3K3 w - - 0 1", 8,
+       410},  // two white kings: each steps where no king is attacked
+      {"4k3/4r3/8/8/8/8/8/K3K3 w - - 0 1", 4, 446},  // one of two kings in check: it must step out
+      {"k7/8/8/8/8/8/8/Kq6 w - - 0 1", 1, 15},       // king takes the queen
+      {"4k3/8/8/8/8/8/4R3/4K3 w - - 0 1", 17,
+       1196},  // the side not to move is in check: Rxe8 takes the king
+      {"QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/8/8 w - - 0 1", 76, 0},  // only rank 5 can move
+      {"kkkkkkkk/8/8/8/8/8/8/QQQQQQQQ b - - 0 1", 0, 0},  // eight black kings, every one attacked
   };
   for (const Case& c : cases) {
     Position pos = Fen(c.fen);
@@ -196,7 +198,7 @@ TEST(UnlawfulPositionTest, StaysSound) {
       EXPECT_EQ(chess::PopCount(next.Pieces()), pieces - (pos.IsCapture(m) ? 1 : 0))
           << c.fen << " " << chess::MoveText(m);
     }
-    chess::Perft(pos, 3);  // the sanitizers watch the whole tree
+    EXPECT_EQ(chess::Perft(pos, 3), c.perft3) << c.fen;
   }
 }
 
