@@ -12,7 +12,7 @@ struct Magic {
   Bitboard magic;
   unsigned offset;  // of the square's attack sets in Tables::sliderAttacks
   unsigned shift;
-  constexpr std::size_t Index(Bitboard occupied) const {
+  [[nodiscard]] constexpr std::size_t Index(Bitboard occupied) const {
     return offset + (((occupied & mask) * magic) >> shift);
   }
 };
@@ -37,25 +37,31 @@ extern const Tables tables;
 
 }  // namespace detail
 
-inline Bitboard PawnAttacks(Color c, Square s) {
+[[nodiscard]] inline Bitboard PawnAttacks(Color c, Square s) {
   return detail::tables.pawnAttacks[Index(c)][Index(s)];
 }
-inline Bitboard KnightAttacks(Square s) { return detail::tables.knightAttacks[Index(s)]; }
-inline Bitboard KingAttacks(Square s) { return detail::tables.kingAttacks[Index(s)]; }
-inline Bitboard BishopAttacks(Square s, Bitboard occupied) {
+[[nodiscard]] inline Bitboard KnightAttacks(Square s) {
+  return detail::tables.knightAttacks[Index(s)];
+}
+[[nodiscard]] inline Bitboard KingAttacks(Square s) { return detail::tables.kingAttacks[Index(s)]; }
+[[nodiscard]] inline Bitboard BishopAttacks(Square s, Bitboard occupied) {
   return detail::tables.sliderAttacks[detail::tables.bishopMagics[Index(s)].Index(occupied)];
 }
-inline Bitboard RookAttacks(Square s, Bitboard occupied) {
+[[nodiscard]] inline Bitboard RookAttacks(Square s, Bitboard occupied) {
   return detail::tables.sliderAttacks[detail::tables.rookMagics[Index(s)].Index(occupied)];
 }
-inline Bitboard QueenAttacks(Square s, Bitboard occupied) {
+[[nodiscard]] inline Bitboard QueenAttacks(Square s, Bitboard occupied) {
   return BishopAttacks(s, occupied) | RookAttacks(s, occupied);
 }
-inline Bitboard Between(Square a, Square b) { return detail::tables.between[Index(a)][Index(b)]; }
-inline Bitboard Line(Square a, Square b) { return detail::tables.line[Index(a)][Index(b)]; }
+[[nodiscard]] inline Bitboard Between(Square a, Square b) {
+  return detail::tables.between[Index(a)][Index(b)];
+}
+[[nodiscard]] inline Bitboard Line(Square a, Square b) {
+  return detail::tables.line[Index(a)][Index(b)];
+}
 
 // Squares attacked by every pawn in `pawns` of colour c.
-constexpr Bitboard PawnAttacksBB(Color c, Bitboard pawns) {
+[[nodiscard]] constexpr Bitboard PawnAttacksBB(Color c, Bitboard pawns) {
   constexpr Bitboard notA = ~kFileABB, notH = ~(kFileABB << 7);
   return c == Color::White ? ((pawns & notA) << 7) | ((pawns & notH) << 9)
                            : ((pawns & notA) >> 9) | ((pawns & notH) >> 7);

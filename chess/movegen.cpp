@@ -9,7 +9,7 @@ constexpr Bitboard ShiftUp(Bitboard b) {
   return Us == Color::White ? b << 8 : b >> 8;
 }
 
-Move* AddMoves(Move* out, Square from, Bitboard targets) {
+[[nodiscard]] Move* AddMoves(Move* out, Square from, Bitboard targets) {
   while (targets) *out++ = Move::Make(from, PopLsb(targets));
   return out;
 }
@@ -17,7 +17,7 @@ Move* AddMoves(Move* out, Square from, Bitboard targets) {
 // Pawn moves to `targets`, each from the square `delta` below it; those reaching the last rank
 // become four promotions.
 template <Color Us>
-Move* AddPawnMoves(Move* out, Bitboard targets, int delta) {
+[[nodiscard]] Move* AddPawnMoves(Move* out, Bitboard targets, int delta) {
   constexpr Bitboard lastRank = RankBB(RelativeRank(Us, Rank::R8));
   for (Bitboard b = targets & lastRank; b;) {
     Square to = PopLsb(b), from = SquareAt(Index(to) - delta);
@@ -62,7 +62,7 @@ struct Context {
 // The moves of our one king to squares no enemy attacks, square by square: a king has fewer
 // squares to go to than the enemy has pieces.
 template <Color Us>
-Move* KingMoves(const Position& pos, Move* out, const Context& c) {
+[[nodiscard]] Move* KingMoves(const Position& pos, Move* out, const Context& c) {
   for (Bitboard b = KingAttacks(c.king) & c.target; b;) {
     const Square to = PopLsb(b);
     if (!pos.AttackersTo(to, ~Us, c.kingless)) *out++ = Move::Make(c.king, to);
@@ -87,7 +87,8 @@ Bitboard Pinned(const Position& pos, const Context& c) {
 // Knights (never movable when pinned), then bishops and queens on diagonals, then rooks and
 // queens on lines; only the pieces that can reach the reach's squares are looked at.
 template <Color Us>
-Move* PieceMoves(const Position& pos, Move* out, const Context& c, const Reach& reach) {
+[[nodiscard]] Move* PieceMoves(const Position& pos, Move* out, const Context& c,
+                               const Reach& reach) {
   for (Bitboard b = pos.Pieces(Us, PieceType::Knight) & ~c.pinned & reach.knights; b;) {
     const Square from = PopLsb(b);
     out = AddMoves(out, from, KnightAttacks(from) & c.target);
@@ -106,7 +107,7 @@ Move* PieceMoves(const Position& pos, Move* out, const Context& c, const Reach& 
 
 // Pushes, double pushes and captures: set-wise for the free pawns, one by one for the pinned.
 template <Color Us>
-Move* PawnMoves(const Position& pos, Move* out, const Context& c) {
+[[nodiscard]] Move* PawnMoves(const Position& pos, Move* out, const Context& c) {
   constexpr int up = Us == Color::White ? 8 : -8;
   constexpr Bitboard thirdRank = RankBB(RelativeRank(Us, Rank::R3));
   constexpr Bitboard notA = ~FileBB(File::A), notH = ~FileBB(File::H);
@@ -136,7 +137,8 @@ Move* PawnMoves(const Position& pos, Move* out, const Context& c) {
 // it, whatever the position claims; they are not bound by `target`, as the pawn they take may be
 // the checker.
 template <Color Us, bool Legal>
-Move* EnPassantMoves(const Position& pos, Move* out, const Context& c, const Reach& reach) {
+[[nodiscard]] Move* EnPassantMoves(const Position& pos, Move* out, const Context& c,
+                                   const Reach& reach) {
   const Square ep = pos.EnPassant();
   if (ep == Square::None || !(reach.squares & SquareBB(ep)) ||
       RankOf(ep) != RelativeRank(Us, Rank::R6) || pos.PieceOn(ep) != Piece::None)
@@ -158,7 +160,8 @@ Move* EnPassantMoves(const Position& pos, Move* out, const Context& c, const Rea
 // Castling: the king on its home square and not in check, the right kept, its own rook in the
 // corner, the squares between them empty, and the squares the king crosses unattacked.
 template <Color Us>
-Move* CastlingMoves(const Position& pos, Move* out, const Context& c, const Reach& reach) {
+[[nodiscard]] Move* CastlingMoves(const Position& pos, Move* out, const Context& c,
+                                  const Reach& reach) {
   constexpr Square home = Us == Color::White ? Square::E1 : Square::E8;
   constexpr Rank rank = RelativeRank(Us, Rank::R1);
   using CastleRight = Position::CastleRight;
@@ -189,7 +192,7 @@ Move* CastlingMoves(const Position& pos, Move* out, const Context& c, const Reac
 // Flattened: its steps are inlined, so that their shared Context stays in registers as the state
 // of one function would.
 template <Color Us, bool Legal>
-[[gnu::flatten]] Move* Generate(const Position& pos, Move* out, const Reach& reach) {
+[[nodiscard]] [[gnu::flatten]] Move* Generate(const Position& pos, Move* out, const Reach& reach) {
   const Bitboard us = pos.Pieces(Us);
   Context c{
       .us = us, .them = pos.Pieces(~Us), .occupied = pos.Pieces(), .target = ~us & reach.squares};
@@ -216,7 +219,8 @@ template <Color Us, bool Legal>
 
 // No king or several kings: pseudo-legal moves, less those that leave a king of ours attacked,
 // each tried by playing it.
-Move* GenerateFilteredPseudoLegal(const Position& pos, Move* out, const Reach& reach) {
+[[nodiscard]] Move* GenerateFilteredPseudoLegal(const Position& pos, Move* out,
+                                                const Reach& reach) {
   const Color us = pos.SideToMove();
   Move* end = us == Color::White ? Generate<Color::White, false>(pos, out, reach)
                                  : Generate<Color::Black, false>(pos, out, reach);

@@ -14,13 +14,13 @@ constexpr int kMaxMoves = 1024 + 72;
 
 class MoveList {
  public:
-  const Move* begin() const { return moves_.data(); }
-  const Move* end() const { return moves_.data() + size_; }
-  Move* begin() { return moves_.data(); }
-  Move* end() { return moves_.data() + size_; }
-  int size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  Move operator[](int i) const { return moves_[static_cast<std::size_t>(i)]; }
+  [[nodiscard]] const Move* begin() const { return moves_.data(); }
+  [[nodiscard]] const Move* end() const { return moves_.data() + size_; }
+  [[nodiscard]] Move* begin() { return moves_.data(); }
+  [[nodiscard]] Move* end() { return moves_.data() + size_; }
+  [[nodiscard]] int size() const { return size_; }
+  [[nodiscard]] bool empty() const { return size_ == 0; }
+  [[nodiscard]] Move operator[](int i) const { return moves_[static_cast<std::size_t>(i)]; }
   void SetEnd(Move* end) { size_ = static_cast<int>(end - moves_.data()); }
 
  private:
@@ -36,9 +36,9 @@ void GenerateLegalMoves(const Position& pos, MoveList& list);
 void GenerateLegalMovesTo(const Position& pos, Square to, MoveList& list);
 
 // Whether the side to move has any legal move.
-bool HasLegalMove(const Position& pos);
+[[nodiscard]] bool HasLegalMove(const Position& pos);
 
 // The number of leaf nodes of the legal move tree of the given depth (1 at depth 0).
-std::uint64_t Perft(const Position& pos, int depth);
+[[nodiscard]] std::uint64_t Perft(const Position& pos, int depth);
 
 }  // namespace chess

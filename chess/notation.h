@@ -12,15 +12,15 @@
 namespace chess {
 
 // The file's letter, 'a' to 'h'.
-constexpr char FileLetter(File f) { return static_cast<char>('a' + Index(f)); }
+[[nodiscard]] constexpr char FileLetter(File f) { return static_cast<char>('a' + Index(f)); }
 // The rank's digit, '1' to '8'.
-constexpr char RankDigit(Rank r) { return static_cast<char>('1' + Index(r)); }
+[[nodiscard]] constexpr char RankDigit(Rank r) { return static_cast<char>('1' + Index(r)); }
 
 // "e4", or "-" for Square::None.
-std::string SquareName(Square s);
+[[nodiscard]] std::string SquareName(Square s);
 
 // The square that `name` names: exactly a lower-case file letter and a rank digit ("e4").
-constexpr std::optional<Square> ParseSquare(std::string_view name) {
+[[nodiscard]] constexpr std::optional<Square> ParseSquare(std::string_view name) {
   if (name.size() != 2) return std::nullopt;
   // Below 'a' or '1' wraps round to a large value, so one comparison tests each end.
   const auto file = static_cast<unsigned>(name[0] - 'a'),
@@ -51,31 +51,33 @@ inline constexpr LetterTables kLetterTables = [] {
 }  // namespace detail
 
 // The letter of a piece, as FEN writes it: upper-case for White. Precondition: not None.
-constexpr char PieceLetter(Piece p) {
+[[nodiscard]] constexpr char PieceLetter(Piece p) {
   return detail::kPieceLetters[static_cast<std::size_t>(Index(p))];
 }
 // The upper-case letter of a piece type, as SAN writes it: P N B R Q K. Precondition: not None.
-constexpr char PieceLetter(PieceType t) { return PieceLetter(MakePiece(Color::White, t)); }
+[[nodiscard]] constexpr char PieceLetter(PieceType t) {
+  return PieceLetter(MakePiece(Color::White, t));
+}
 
 // The piece's chess figurine, as Unicode code point: U+2654..U+2659 for White's king, queen,
 // rook, bishop, knight and pawn, U+265A..U+265F for Black's. Precondition: not None.
-constexpr char32_t PieceFigurine(Piece p) {
+[[nodiscard]] constexpr char32_t PieceFigurine(Piece p) {
   // Unicode orders each colour's figurines from the king down; Piece orders types from the pawn.
   const int fromKing = Index(PieceType::King) - Index(TypeOf(p));
   return static_cast<char32_t>(0x2654 + 6 * Index(ColorOf(p)) + fromKing);
 }
 
 // The piece a FEN letter stands for, or Piece::None for any other character.
-constexpr Piece PieceOfLetter(char c) {
+[[nodiscard]] constexpr Piece PieceOfLetter(char c) {
   return detail::kLetterTables.piece[static_cast<unsigned char>(c)];
 }
 // The piece type an upper-case letter P N B R Q K stands for, or PieceType::None.
-constexpr PieceType PieceTypeOfLetter(char c) {
+[[nodiscard]] constexpr PieceType PieceTypeOfLetter(char c) {
   return detail::kLetterTables.upperType[static_cast<unsigned char>(c)];
 }
 
 // Whether a pawn may promote to t: a knight, bishop, rook or queen.
-constexpr bool IsPromotionPiece(PieceType t) {
+[[nodiscard]] constexpr bool IsPromotionPiece(PieceType t) {
   return t == PieceType::Knight || t == PieceType::Bishop || t == PieceType::Rook ||
          t == PieceType::Queen;
 }
@@ -83,10 +85,10 @@ constexpr bool IsPromotionPiece(PieceType t) {
 // MoveText: the from-square's name, the to-square's, and for a promotion the promotion piece's
 // lower-case letter ("e2e4", "e7e8q"). Castling is the king's move (e1g1), en passant the
 // capturing pawn's (e5d6).
-std::string MoveText(Move m);
+[[nodiscard]] std::string MoveText(Move m);
 
 // The move whose MoveText is `text`: two square names, then nothing or one of q, r, b, n. It is
 // a normal move or a promotion, checked against no position.
-std::optional<Move> ParseMoveText(std::string_view text);
+[[nodiscard]] std::optional<Move> ParseMoveText(std::string_view text);
 
 }  // namespace chess

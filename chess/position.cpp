@@ -174,8 +174,8 @@ std::unexpected<std::string> Invalid(std::string_view what, std::string_view fie
 // One rank's text, read from file a on: a piece letter takes the next square, a digit passes
 // over that many, 0 over none; any other character fails with the number parser's error. The
 // squares must come to exactly 8.
-std::expected<void, std::string> ReadRank(std::string_view rankText, Rank rank,
-                                          Placement& placement) {
+[[nodiscard]] std::expected<void, std::string> ReadRank(std::string_view rankText, Rank rank,
+                                                        Placement& placement) {
   std::int64_t file = 0;  // may run past 8 on a bad rank; squares are placed only below 8
   for (std::size_t i = 0; i < rankText.size();) {
     const std::string_view ch = text::FirstCharacter(rankText.substr(i));
@@ -194,7 +194,7 @@ std::expected<void, std::string> ReadRank(std::string_view rankText, Rank rank,
 }
 
 // The placement field: exactly eight ranks, read from rank 8 down.
-std::expected<Placement, std::string> ReadPlacement(std::string_view field) {
+[[nodiscard]] std::expected<Placement, std::string> ReadPlacement(std::string_view field) {
   const std::vector<std::string_view> ranks = text::Split(field, '/');
   if (ranks.size() != 8) return Invalid("board", field);
   Placement placement;
@@ -206,7 +206,7 @@ std::expected<Placement, std::string> ReadPlacement(std::string_view field) {
   return placement;
 }
 
-std::expected<Color, std::string> ReadSide(std::string_view field) {
+[[nodiscard]] std::expected<Color, std::string> ReadSide(std::string_view field) {
   if (field == "w") return Color::White;
   if (field == "b") return Color::Black;
   return Invalid("turn", field);
@@ -214,7 +214,7 @@ std::expected<Color, std::string> ReadSide(std::string_view field) {
 
 // The rights the castling text grants: each of K, Q, k, q and "-" may stand in it once, so it
 // holds at most five characters.
-std::expected<CastleRight, std::string> ReadCastling(std::string_view field) {
+[[nodiscard]] std::expected<CastleRight, std::string> ReadCastling(std::string_view field) {
   CastleRight seen = CastleRight::None;
   bool dash = false;
   for (char c : field) {
@@ -231,7 +231,7 @@ std::expected<CastleRight, std::string> ReadCastling(std::string_view field) {
 }
 
 // "-" for none, or a square on the third or sixth rank.
-std::expected<Square, std::string> ReadEnPassant(std::string_view field) {
+[[nodiscard]] std::expected<Square, std::string> ReadEnPassant(std::string_view field) {
   if (field == "-") return Square::None;
   const std::optional<Square> square = ParseSquare(field);
   if (!square || (RankOf(*square) != Rank::R3 && RankOf(*square) != Rank::R6))
@@ -240,8 +240,9 @@ std::expected<Square, std::string> ReadEnPassant(std::string_view field) {
 }
 
 // A clock or counter: a whole number of at least `least`.
-std::expected<std::int64_t, std::string> ReadCount(std::string_view field, std::int64_t least,
-                                                   std::string_view what) {
+[[nodiscard]] std::expected<std::int64_t, std::string> ReadCount(std::string_view field,
+                                                                 std::int64_t least,
+                                                                 std::string_view what) {
   const auto count = text::ParseInt(field);
   if (!count || *count < least) return Invalid(what, field);
   return *count;

@@ -47,24 +47,28 @@ class Position {
   // Plays a legal move in place.
   void Play(Move m);
 
-  Piece PieceOn(Square s) const { return board_[Index(s)]; }
-  Bitboard Pieces() const { return byColor_[0] | byColor_[1]; }
-  Bitboard Pieces(Color c) const { return byColor_[Index(c)]; }
-  Bitboard Pieces(PieceType t) const { return byType_[Index(t)]; }
-  Bitboard Pieces(Color c, PieceType t) const { return byColor_[Index(c)] & byType_[Index(t)]; }
+  [[nodiscard]] Piece PieceOn(Square s) const { return board_[Index(s)]; }
+  [[nodiscard]] Bitboard Pieces() const { return byColor_[0] | byColor_[1]; }
+  [[nodiscard]] Bitboard Pieces(Color c) const { return byColor_[Index(c)]; }
+  [[nodiscard]] Bitboard Pieces(PieceType t) const { return byType_[Index(t)]; }
+  [[nodiscard]] Bitboard Pieces(Color c, PieceType t) const {
+    return byColor_[Index(c)] & byType_[Index(t)];
+  }
 
-  Color SideToMove() const { return side_; }
-  Square EnPassant() const { return epSquare_; }
-  std::string_view CastlingText() const { return {castleText_.data(), castleLength_}; }
-  std::int64_t HalfMoveClock() const { return halfMoveClock_; }
-  std::int64_t FullMoveNumber() const { return fullMoveNumber_; }
+  [[nodiscard]] Color SideToMove() const { return side_; }
+  [[nodiscard]] Square EnPassant() const { return epSquare_; }
+  [[nodiscard]] std::string_view CastlingText() const {
+    return {castleText_.data(), castleLength_};
+  }
+  [[nodiscard]] std::int64_t HalfMoveClock() const { return halfMoveClock_; }
+  [[nodiscard]] std::int64_t FullMoveNumber() const { return fullMoveNumber_; }
 
   // Pieces of the side not to move that attack a king of the side to move.
-  Bitboard Checkers() const { return checkers_; }
-  bool InCheck() const { return checkers_ != 0; }
+  [[nodiscard]] Bitboard Checkers() const { return checkers_; }
+  [[nodiscard]] bool InCheck() const { return checkers_ != 0; }
 
   // Pieces of colour c attacking s, for the given occupancy.
-  Bitboard AttackersTo(Square s, Color c, Bitboard occupied) const {
+  [[nodiscard]] Bitboard AttackersTo(Square s, Color c, Bitboard occupied) const {
     const Bitboard queens = Pieces(PieceType::Queen);
     return Pieces(c) & ((PawnAttacks(~c, s) & Pieces(PieceType::Pawn)) |
                         (KnightAttacks(s) & Pieces(PieceType::Knight)) |
@@ -73,14 +77,14 @@ class Position {
                         (RookAttacks(s, occupied) & (Pieces(PieceType::Rook) | queens)));
   }
   // True when the move captures (en passant included).
-  bool IsCapture(Move m) const {
+  [[nodiscard]] bool IsCapture(Move m) const {
     return m.Kind() == MoveKind::EnPassant ||
            (m.Kind() != MoveKind::Castling && board_[Index(m.To())] != Piece::None);
   }
 
   // Equal placement, side to move, castling text and en passant square: the identity used for
   // repetitions (clocks and check state do not count).
-  bool SameAs(const Position& other) const;
+  [[nodiscard]] bool SameAs(const Position& other) const;
 
   // Castling rights as bits, one per letter of the castling text; None for no right.
   enum class CastleRight : std::uint8_t {
@@ -90,21 +94,21 @@ class Position {
     BlackShort = 4,
     BlackLong = 8,
   };
-  friend constexpr CastleRight operator|(CastleRight a, CastleRight b) {
+  [[nodiscard]] friend constexpr CastleRight operator|(CastleRight a, CastleRight b) {
     return static_cast<CastleRight>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
   }
-  friend constexpr CastleRight operator&(CastleRight a, CastleRight b) {
+  [[nodiscard]] friend constexpr CastleRight operator&(CastleRight a, CastleRight b) {
     return static_cast<CastleRight>(static_cast<std::uint8_t>(a) & static_cast<std::uint8_t>(b));
   }
   // The rights not in r, among the four.
-  friend constexpr CastleRight operator~(CastleRight r) {
+  [[nodiscard]] friend constexpr CastleRight operator~(CastleRight r) {
     return static_cast<CastleRight>(~static_cast<std::uint8_t>(r) & 15);
   }
   friend constexpr CastleRight& operator|=(CastleRight& a, CastleRight b) { return a = a | b; }
   friend constexpr CastleRight& operator&=(CastleRight& a, CastleRight b) { return a = a & b; }
 
   // The rights the castling text grants and no move has taken away since.
-  CastleRight CastleRights() const { return castleRights_; }
+  [[nodiscard]] CastleRight CastleRights() const { return castleRights_; }
 
  private:
   struct EmptyBoard {};

@@ -38,49 +38,53 @@ enum class Square : std::uint8_t {
 
 constexpr int kSquareCount = 64;
 
-constexpr int Index(Square s) { return static_cast<int>(s); }
-constexpr int Index(Color c) { return static_cast<int>(c); }
-constexpr int Index(PieceType t) { return static_cast<int>(t); }
-constexpr int Index(Piece p) { return static_cast<int>(p); }
-constexpr int Index(File f) { return static_cast<int>(f); }
-constexpr int Index(Rank r) { return static_cast<int>(r); }
+[[nodiscard]] constexpr int Index(Square s) { return static_cast<int>(s); }
+[[nodiscard]] constexpr int Index(Color c) { return static_cast<int>(c); }
+[[nodiscard]] constexpr int Index(PieceType t) { return static_cast<int>(t); }
+[[nodiscard]] constexpr int Index(Piece p) { return static_cast<int>(p); }
+[[nodiscard]] constexpr int Index(File f) { return static_cast<int>(f); }
+[[nodiscard]] constexpr int Index(Rank r) { return static_cast<int>(r); }
 
-constexpr Color operator~(Color c) { return static_cast<Color>(Index(c) ^ 1); }
+[[nodiscard]] constexpr Color operator~(Color c) { return static_cast<Color>(Index(c) ^ 1); }
 
 // Precondition for the casts below: 0 <= i < 64 (squares) or 0 <= i < 8 (files, ranks).
-constexpr Square SquareAt(int i) { return static_cast<Square>(i); }
-constexpr File FileAt(int i) { return static_cast<File>(i); }
-constexpr Rank RankAt(int i) { return static_cast<Rank>(i); }
+[[nodiscard]] constexpr Square SquareAt(int i) { return static_cast<Square>(i); }
+[[nodiscard]] constexpr File FileAt(int i) { return static_cast<File>(i); }
+[[nodiscard]] constexpr Rank RankAt(int i) { return static_cast<Rank>(i); }
 
-constexpr Square MakeSquare(File f, Rank r) { return SquareAt(Index(r) * 8 + Index(f)); }
-constexpr File FileOf(Square s) { return FileAt(Index(s) & 7); }
-constexpr Rank RankOf(Square s) { return RankAt(Index(s) >> 3); }
+[[nodiscard]] constexpr Square MakeSquare(File f, Rank r) {
+  return SquareAt(Index(r) * 8 + Index(f));
+}
+[[nodiscard]] constexpr File FileOf(Square s) { return FileAt(Index(s) & 7); }
+[[nodiscard]] constexpr Rank RankOf(Square s) { return RankAt(Index(s) >> 3); }
 
-constexpr Piece MakePiece(Color c, PieceType t) {
+[[nodiscard]] constexpr Piece MakePiece(Color c, PieceType t) {
   return static_cast<Piece>(Index(c) * 6 + Index(t));
 }
-constexpr Color ColorOf(Piece p) { return Index(p) < 6 ? Color::White : Color::Black; }
+[[nodiscard]] constexpr Color ColorOf(Piece p) {
+  return Index(p) < 6 ? Color::White : Color::Black;
+}
 // Piece::None (12) maps to PieceType::None (6) by the same subtraction as the black pieces.
-constexpr PieceType TypeOf(Piece p) {
+[[nodiscard]] constexpr PieceType TypeOf(Piece p) {
   return static_cast<PieceType>(Index(p) >= 6 ? Index(p) - 6 : Index(p));
 }
 static_assert(TypeOf(Piece::None) == PieceType::None &&
               TypeOf(Piece::BlackPawn) == PieceType::Pawn);
 
 // The rank as seen by colour c: rank 1 for White is rank 8 for Black.
-constexpr Rank RelativeRank(Color c, Rank r) {
+[[nodiscard]] constexpr Rank RelativeRank(Color c, Rank r) {
   return c == Color::White ? r : RankAt(7 - Index(r));
 }
 
-constexpr Bitboard SquareBB(Square s) { return Bitboard{1} << Index(s); }
+[[nodiscard]] constexpr Bitboard SquareBB(Square s) { return Bitboard{1} << Index(s); }
 
 constexpr Bitboard kFileABB = 0x0101010101010101ULL;
 constexpr Bitboard kRank1BB = 0xFFULL;
-constexpr Bitboard FileBB(File f) { return kFileABB << Index(f); }
-constexpr Bitboard RankBB(Rank r) { return kRank1BB << (8 * Index(r)); }
+[[nodiscard]] constexpr Bitboard FileBB(File f) { return kFileABB << Index(f); }
+[[nodiscard]] constexpr Bitboard RankBB(Rank r) { return kRank1BB << (8 * Index(r)); }
 
 // The lowest set square. Precondition: b != 0 (a bit scan of an empty set is meaningless).
-inline Square Lsb(Bitboard b) {
+[[nodiscard]] inline Square Lsb(Bitboard b) {
   assert(b != 0);
   return SquareAt(std::countr_zero(b));
 }
@@ -90,8 +94,8 @@ inline Square PopLsb(Bitboard& b) {
   b &= b - 1;
   return s;
 }
-constexpr int PopCount(Bitboard b) { return std::popcount(b); }
-constexpr bool MoreThanOne(Bitboard b) { return (b & (b - 1)) != 0; }
+[[nodiscard]] constexpr int PopCount(Bitboard b) { return std::popcount(b); }
+[[nodiscard]] constexpr bool MoreThanOne(Bitboard b) { return (b & (b - 1)) != 0; }
 
 // A move packed in 16 bits: from (6), to (6), kind (2), promotion piece (2).
 // Castling is stored as the king's two-square move (e1g1, e8c8).
@@ -101,17 +105,17 @@ enum class MoveKind : std::uint8_t { Normal, Promotion, EnPassant, Castling };
 class Move {
  public:
   Move() = default;
-  static constexpr Move Make(Square from, Square to, MoveKind kind = MoveKind::Normal,
-                             PieceType promotion = PieceType::Knight) {
+  [[nodiscard]] static constexpr Move Make(Square from, Square to, MoveKind kind = MoveKind::Normal,
+                                           PieceType promotion = PieceType::Knight) {
     return Move(static_cast<std::uint16_t>(Index(from) | Index(to) << 6 |
                                            static_cast<int>(kind) << 12 |
                                            (Index(promotion) - Index(PieceType::Knight)) << 14));
   }
-  constexpr Square From() const { return SquareAt(bits_ & 63); }
-  constexpr Square To() const { return SquareAt((bits_ >> 6) & 63); }
-  constexpr MoveKind Kind() const { return static_cast<MoveKind>((bits_ >> 12) & 3); }
+  [[nodiscard]] constexpr Square From() const { return SquareAt(bits_ & 63); }
+  [[nodiscard]] constexpr Square To() const { return SquareAt((bits_ >> 6) & 63); }
+  [[nodiscard]] constexpr MoveKind Kind() const { return static_cast<MoveKind>((bits_ >> 12) & 3); }
   // The promotion piece, or PieceType::None for any other move.
-  constexpr PieceType Promotion() const {
+  [[nodiscard]] constexpr PieceType Promotion() const {
     return Kind() == MoveKind::Promotion ? static_cast<PieceType>((bits_ >> 14) + 1)
                                          : PieceType::None;
   }

@@ -39,7 +39,7 @@ inline constexpr EngineCommand kQuit{"quit", ReplyRule::None};
 inline constexpr std::array<EngineCommand, 3> kHandshake{kUci, kIsReady, kUciNewGame};
 
 // The commands that take a started engine to a new game, in their order.
-constexpr std::span<const EngineCommand> HandshakeCommands() { return kHandshake; }
+[[nodiscard]] constexpr std::span<const EngineCommand> HandshakeCommands() { return kHandshake; }
 
 class EngineHandle;
 
@@ -72,9 +72,11 @@ class EngineHandle;
 class EngineHandle {
  public:
   // The engine's "id" lines: "name", "author" and any other key, with their values.
-  const std::map<std::string, std::string>& Identification() const { return identification_; }
+  [[nodiscard]] const std::map<std::string, std::string>& Identification() const {
+    return identification_;
+  }
   // The engine's "option" lines, by option name.
-  const std::map<std::string, EngineOption>& Options() const { return options_; }
+  [[nodiscard]] const std::map<std::string, EngineOption>& Options() const { return options_; }
 
  private:
   explicit EngineHandle(platform::ChildProcess child) : child_(std::move(child)) {}

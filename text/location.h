@@ -17,11 +17,11 @@ struct Location {
 // The location of byte `offset` (at most text.size()) of `text`. A column counts one character
 // per well-formed UTF-8 sequence, and one per byte that starts none (a tab or a byte-order mark
 // is one character too).
-Location LocationOf(std::string_view text, std::size_t offset);
+[[nodiscard]] Location LocationOf(std::string_view text, std::size_t offset);
 
 // A line that marks `column` of `line` with a caret: the characters before it blanked out, a tab
 // kept as a tab, a byte-order mark (which takes no room) dropped and anything else made a space,
 // so that the caret stands under that column on a terminal.
-std::string CaretLine(std::string_view line, std::size_t column);
+[[nodiscard]] std::string CaretLine(std::string_view line, std::size_t column);
 
 }  // namespace text

@@ -13,24 +13,24 @@ namespace text {
 // `s` without white space at either end. White space is ASCII tab, line feed, vertical tab, form
 // feed, carriage return and space, and the Unicode white-space characters U+0085, U+00A0,
 // U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F and U+3000 in UTF-8.
-std::string_view TrimSpace(std::string_view s);
+[[nodiscard]] std::string_view TrimSpace(std::string_view s);
 
 // The parts of `s` between the separators, empty ones included: "a//b" gives "a", "", "b", and
 // the empty text one empty part.
-std::vector<std::string_view> Split(std::string_view s, char separator);
+[[nodiscard]] std::vector<std::string_view> Split(std::string_view s, char separator);
 
 // The words of `s`: its runs of characters other than the blanks, space and tab.
-std::vector<std::string_view> BlankSeparatedWords(std::string_view s);
+[[nodiscard]] std::vector<std::string_view> BlankSeparatedWords(std::string_view s);
 
 // `c` in lower case when it is an ASCII capital letter; any other byte as it is.
-constexpr char AsciiLower(char c) {
+[[nodiscard]] constexpr char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 // `s` with each ASCII capital letter in lower case and every other byte as it is.
-std::string AsciiLower(std::string_view s);
+[[nodiscard]] std::string AsciiLower(std::string_view s);
 
 // A decimal integer with an optional sign that fits in 64 bits, and nothing else.
 // The error reads: ParseInt: parsing "<s>": invalid syntax (or: value out of range).
-std::expected<std::int64_t, std::string> ParseInt(std::string_view s);
+[[nodiscard]] std::expected<std::int64_t, std::string> ParseInt(std::string_view s);
 
 }  // namespace text

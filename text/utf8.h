@@ -17,12 +17,12 @@ struct Utf8Character {
 // The well-formed UTF-8 character (RFC 3629) that starts the non-empty `s`, or nothing when the
 // bytes are not one: a stray continuation byte, a truncated sequence, an overlong form, a
 // surrogate or a value beyond U+10FFFF.
-std::optional<Utf8Character> DecodeUtf8(std::string_view s);
+[[nodiscard]] std::optional<Utf8Character> DecodeUtf8(std::string_view s);
 
 // The first character of a non-empty `s`: a lead byte with the continuation bytes it announces,
 // whatever value they make (overlong forms, surrogates and values beyond U+10FFFF included);
 // else its first byte alone.
-std::string_view FirstCharacter(std::string_view s);
+[[nodiscard]] std::string_view FirstCharacter(std::string_view s);
 
 // Appends `codePoint` in UTF-8. Precondition: at most U+10FFFF and no surrogate.
 void AppendUtf8(std::string& out, char32_t codePoint);

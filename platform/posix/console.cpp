@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 // 0, or the error that stopped the write.
-int WriteAll(int fd, std::string_view bytes) {
+[[nodiscard]] int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;

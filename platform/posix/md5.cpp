@@ -18,6 +18,7 @@ std::expected<std::array<std::uint8_t, 16>, std::string> Md5(std::string_view by
   return digest;
 }
 
+// A failure shows again in the Md5 call whose digest is needed, which reports it.
 void PrepareMd5() { (void)Md5({}); }
 
 }  // namespace platform

@@ -16,7 +16,7 @@ std::string SystemMessage(int error) { return std::strerror(error); }
 
 // Renames without ever replacing: renameat2 where the file system knows the flag, else a hard
 // link, which fails as well when the name is taken.
-int RenameNoReplace(const std::string& from, const std::string& to) {
+[[nodiscard]] int RenameNoReplace(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
   if (::link(from.c_str(), to.c_str()) != 0) return errno;

@@ -40,7 +40,7 @@ void CloseFd(int& fd) {
 
 // Moves `fd` above the three standard descriptors, so that joining the pipes to the child's
 // standard input and output cannot overwrite one pipe end with another.
-bool MoveAboveStandard(int& fd) {
+[[nodiscard]] bool MoveAboveStandard(int& fd) {
   if (fd > STDERR_FILENO) return true;
   int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   if (moved < 0) return false;
@@ -50,7 +50,7 @@ bool MoveAboveStandard(int& fd) {
 }
 
 // A pipe whose ends are closed on exec, so that no other child inherits them.
-std::expected<void, std::string> MakePipe(int (&fds)[2]) {
+[[nodiscard]] std::expected<void, std::string> MakePipe(int (&fds)[2]) {
   if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(SystemMessage(errno));
   if (!MoveAboveStandard(fds[0]) || !MoveAboveStandard(fds[1])) {
     int error = errno;
@@ -77,7 +77,7 @@ void Register(pid_t pid) {
 }
 
 // Takes the child out of the table: true when it was there, so that the caller owns its end.
-bool Unregister(pid_t pid) {
+[[nodiscard]] bool Unregister(pid_t pid) {
   for (std::atomic<pid_t>& slot : runningChildren) {
     pid_t expected = pid;
     if (slot.compare_exchange_strong(expected, 0)) return true;
@@ -130,7 +130,7 @@ extern "C" void OnInterrupt(int signal) {
 
 // A descriptor that becomes readable when the child ends, or -1 where the kernel has none
 // (before Linux 5.3); the reads then look at the child between short waits instead.
-int WatchProcess(pid_t pid) {
+[[nodiscard]] int WatchProcess(pid_t pid) {
 #ifdef SYS_pidfd_open
   const long fd = ::syscall(SYS_pidfd_open, pid, 0);
   if (fd >= 0) {
@@ -145,7 +145,7 @@ int WatchProcess(pid_t pid) {
 }
 
 // Whether the child has ended, without reaping it.
-bool HasEnded(pid_t pid) {
+[[nodiscard]] bool HasEnded(pid_t pid) {
   siginfo_t info{};
   while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) < 0) {
     if (errno != EINTR) return true;  // not ours to wait for: gone as far as we can tell
@@ -156,7 +156,8 @@ bool HasEnded(pid_t pid) {
 // In the child between vfork and exec, which runs in this process's memory while this process
 // waits: only system calls, and no writes but to its own locals. Returns the errno of what
 // failed; the exec does not return when it works.
-int BecomeChild(int childIn, int childOut, const char* program, char* const argv[], pid_t parent) {
+[[nodiscard]] int BecomeChild(int childIn, int childOut, const char* program, char* const argv[],
+                              pid_t parent) {
   // A process group of its own, so that one kill ends what it starts too (a wrapper script's
   // engine, say). The terminal's Ctrl+C then reaches this process alone, whose handler ends the
   // group.

@@ -40,8 +40,8 @@ inline void ReserveExactly(std::string& text, std::size_t n) {
 // the new until the bytes are copied over: at most 1.5 times the limit for a stream (128 MiB
 // beside 256 MiB), and at most twice the limit for a file that grows past its known size.
 template <class Read, class Describe>
-std::expected<std::string, std::string> ReadWhole(std::uint64_t size, Read read,
-                                                  Describe describe) {
+[[nodiscard]] std::expected<std::string, std::string> ReadWhole(std::uint64_t size, Read read,
+                                                                Describe describe) {
   constexpr std::size_t kFirstChunk = std::size_t{1} << 16;
   if (size > kReadAllLimit) return std::unexpected(std::string(kTooLarge));
   std::string text;

@@ -13,7 +13,7 @@ namespace {
 // the wrong characters there; WriteConsoleW shows them as they are meant whatever that page is.
 // Anywhere else (a file, a pipe) the bytes go out unchanged.
 // Gives 0, or the error that stopped the write.
-DWORD WriteTo(DWORD which, std::string_view bytes) {
+[[nodiscard]] DWORD WriteTo(DWORD which, std::string_view bytes) {
   HANDLE out = ::GetStdHandle(which);
   if (out == nullptr) return ERROR_INVALID_HANDLE;
   if (out == INVALID_HANDLE_VALUE) return ::GetLastError();

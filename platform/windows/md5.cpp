@@ -33,7 +33,7 @@ void DestroyHash(BCRYPT_HASH_HANDLE handle) { ::BCryptDestroyHash(handle); }
 
 // Whether CNG did what was asked; running out of memory takes the program's usual path. Any
 // other failure means the system offers no MD5 (a FIPS-only policy).
-bool Succeeded(NTSTATUS status) {
+[[nodiscard]] bool Succeeded(NTSTATUS status) {
   if (status == static_cast<NTSTATUS>(0xC0000017L)) throw std::bad_alloc();  // STATUS_NO_MEMORY
   return BCRYPT_SUCCESS(status);
 }
@@ -63,6 +63,7 @@ std::expected<std::array<std::uint8_t, 16>, std::string> Md5(std::string_view by
   return digest;
 }
 
+// A failure shows again in the Md5 call whose digest is needed, which reports it.
 void PrepareMd5() { (void)Md5({}); }
 
 }  // namespace platform

@@ -98,7 +98,7 @@ std::expected<void, std::string> NewFile::PutInPlace(bool replace) {
 namespace {
 
 // The volume and file index of the file at `path`, which name it whatever link led there.
-std::expected<BY_HANDLE_FILE_INFORMATION, DWORD> Identity(const std::string& path) {
+[[nodiscard]] std::expected<BY_HANDLE_FILE_INFORMATION, DWORD> Identity(const std::string& path) {
   win32::Handle file(::CreateFileW(win32::Widen(path).c_str(), 0,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -108,7 +108,9 @@ std::expected<BY_HANDLE_FILE_INFORMATION, DWORD> Identity(const std::string& pat
   return info;
 }
 
-bool Missing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+[[nodiscard]] bool Missing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
 
 }  // namespace
 

@@ -29,7 +29,7 @@ SECURITY_ATTRIBUTES Inheritable() {
 }
 
 // The child's standard input: an anonymous pipe, written with plain blocking writes.
-std::expected<PipeEnds, DWORD> MakeInputPipe() {
+[[nodiscard]] std::expected<PipeEnds, DWORD> MakeInputPipe() {
   HANDLE read = nullptr;
   HANDLE write = nullptr;
   if (!::CreatePipe(&read, &write, nullptr, 0)) return std::unexpected(::GetLastError());
@@ -41,7 +41,7 @@ std::expected<PipeEnds, DWORD> MakeInputPipe() {
 
 // The child's standard output. A named pipe, because only those can be read with overlapped
 // I/O, which a read with a deadline needs; the child's end is an ordinary blocking handle.
-std::expected<PipeEnds, DWORD> MakeOutputPipe() {
+[[nodiscard]] std::expected<PipeEnds, DWORD> MakeOutputPipe() {
   static std::atomic<unsigned> serial{0};
   for (int attempt = 0;; ++attempt) {
     const std::wstring name = L"\\\\.\\pipe\\matelock-" + std::to_wstring(::GetCurrentProcessId()) +
@@ -64,7 +64,7 @@ std::expected<PipeEnds, DWORD> MakeOutputPipe() {
   }
 }
 
-std::expected<Handle, DWORD> OpenNullDevice() {
+[[nodiscard]] std::expected<Handle, DWORD> OpenNullDevice() {
   SECURITY_ATTRIBUTES inheritable = Inheritable();
   Handle null(::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                             OPEN_EXISTING, 0, nullptr));
@@ -98,7 +98,7 @@ class InheritList {
   InheritList& operator=(const InheritList&) = delete;
 
   // ERROR_SUCCESS when the list is ready for use.
-  DWORD error() const { return error_; }
+  [[nodiscard]] DWORD error() const { return error_; }
   LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
 
  private:
@@ -119,7 +119,7 @@ std::string StartMessage(DWORD error, const std::string& path) {
 // handle goes, and when this process ends, however it ends. What the child starts goes into it
 // too, unless started with a request to leave it (CREATE_BREAKAWAY_FROM_JOB), which only a
 // program that means to outlive its parent makes; so ending the job ends what the child started.
-std::expected<Handle, DWORD> MakeJobForChild() {
+[[nodiscard]] std::expected<Handle, DWORD> MakeJobForChild() {
   Handle job(::CreateJobObjectW(nullptr, nullptr));
   if (!job) return std::unexpected(::GetLastError());
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
@@ -177,7 +177,7 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 }
 
 // True when the pipe holds bytes that a read would return at once.
-bool BytesWaiting(HANDLE pipe) {
+[[nodiscard]] bool BytesWaiting(HANDLE pipe) {
   DWORD available = 0;
   return ::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0;
 }

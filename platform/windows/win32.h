@@ -28,9 +28,9 @@ class Handle {
   ~Handle() { Close(); }
 
   // The handle, still owned here; null when there is none.
-  HANDLE get() const { return handle_; }
+  [[nodiscard]] HANDLE get() const { return handle_; }
   // True when a handle is held.
-  explicit operator bool() const { return handle_ != nullptr; }
+  [[nodiscard]] explicit operator bool() const { return handle_ != nullptr; }
   // Closes the handle; later calls do nothing.
   void Close() {
     if (handle_ != nullptr) ::CloseHandle(handle_);
@@ -42,14 +42,14 @@ class Handle {
 };
 
 // `text` (UTF-8) as UTF-16; an invalid byte sequence becomes U+FFFD.
-std::wstring Widen(std::string_view text);
+[[nodiscard]] std::wstring Widen(std::string_view text);
 
 // `text` (UTF-16, from the system: a message, a variable's value) as UTF-8; an unpaired
 // surrogate becomes U+FFFD.
-std::string Narrow(std::wstring_view text);
+[[nodiscard]] std::string Narrow(std::wstring_view text);
 
 // The system's message for `error` (FormatMessage), without its trailing line break.
-std::string SystemMessage(DWORD error);
+[[nodiscard]] std::string SystemMessage(DWORD error);
 
 // The console control handler that EndChildrenOnInterrupt installs, for a test where the
 // console cannot send the event.
