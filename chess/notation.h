@@ -16,6 +16,9 @@ namespace chess {
 // The rank's digit, '1' to '8'.
 [[nodiscard]] constexpr char RankDigit(Rank r) { return static_cast<char>('1' + Index(r)); }
 
+// Whether `c` is a file's letter, 'a' to 'h'.
+[[nodiscard]] constexpr bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
+
 // "e4", or "-" for Square::None.
 [[nodiscard]] std::string SquareName(Square s);
 

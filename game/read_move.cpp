@@ -2,13 +2,13 @@
 
 #include "chess/notation.h"
 #include "chess/san.h"
+#include "text/text.h"
 
 namespace game {
 
 namespace {
 
-constexpr bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using chess::IsFileLetter, text::IsAsciiDigit;
 
 // A SAN token taken apart; an absent origin part is '\0', an absent piece PieceType::None.
 struct SanParts {
@@ -50,8 +50,8 @@ std::optional<SanParts> ParseSan(std::string_view token) {
     parts.piece = chess::PieceTypeOfLetter(token[i]);
     if (parts.piece != chess::PieceType::None) ++i;
   }
-  if (i < prefix && IsFile(token[i])) parts.originFile = token[i++];
-  if (i < prefix && IsDigit(token[i])) parts.originDigit = token[i++];
+  if (i < prefix && IsFileLetter(token[i])) parts.originFile = token[i++];
+  if (i < prefix && IsAsciiDigit(token[i])) parts.originDigit = token[i++];
   if (i < prefix && token[i] == 'x') {
     parts.capture = true;
     ++i;

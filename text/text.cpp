@@ -89,7 +89,7 @@ std::expected<std::int64_t, std::string> ParseInt(std::string_view s) {
   std::int64_t value = 0;
   bool overflow = false;
   for (char c : digits) {
-    if (c < '0' || c > '9') return fail("invalid syntax");
+    if (!IsAsciiDigit(c)) return fail("invalid syntax");
     int d = c - '0';
     if (value < (kMin + d) / 10) overflow = true;
     if (!overflow) value = value * 10 - d;

@@ -1,5 +1,5 @@
-// Text utilities shared by the readers: trimming, splitting, ASCII lower case and strict integer
-// parsing. UTF-8 itself is in text/utf8.h.
+// Text utilities shared by the readers: trimming, splitting, ASCII digits and lower case, and
+// strict integer parsing. UTF-8 itself is in text/utf8.h.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,9 @@ namespace text {
 
 // The words of `s`: its runs of characters other than the blanks, space and tab.
 [[nodiscard]] std::vector<std::string_view> BlankSeparatedWords(std::string_view s);
+
+// Whether `c` is one of the ASCII digits 0 to 9.
+[[nodiscard]] constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // `c` in lower case when it is an ASCII capital letter; any other byte as it is.
 [[nodiscard]] constexpr char AsciiLower(char c) {
