@@ -16,8 +16,8 @@ namespace platform {
 namespace {
 
 // Takes the pages of a large buffer from the system in one call rather than one page fault at a
-// time while the read fills them: on some virtual machines a fault costs several microseconds.
-// A system without the call (before Linux 5.14) faults them in as before.
+// time while the read fills them, since page faults are dear on some virtual machines. Where the
+// kernel lacks the call (Linux before 5.14), the read faults the pages in itself.
 void PrepareToFill(char* p, std::size_t n) {
   constexpr std::size_t kWorthIt = std::size_t{1} << 18;
   if (n < kWorthIt) return;

@@ -9,7 +9,7 @@ std::expected<std::array<std::uint8_t, 16>, std::string> Md5(std::string_view by
   std::array<std::uint8_t, 16> digest{};
   unsigned int size = 0;
   // The default provider serves MD5; reading the system's OpenSSL configuration would only
-  // cost time (it is most of the digest's cost in a run), and nothing needs clean-up at exit.
+  // cost time, and nothing needs clean-up at exit.
   OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ATEXIT, nullptr);
   // A provider configuration without MD5 (a FIPS-only setup) or a failed allocation.
   if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_md5(), nullptr) != 1 ||
