@@ -1,9 +1,6 @@
 // Move generation against reference perft counts (tests/chess/perft.tsv): the standard positions
 // and tricky ones for en passant pins, castling through check and promotions.
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -11,42 +8,14 @@
 
 #include "chess/movegen.h"
 #include "chess/notation.h"
+#include "tests/chess/perft_table.h"
 
 namespace {
 
-struct PerftCase {
-  std::string name;
-  std::string fen;
-  std::vector<std::uint64_t> nodes;  // nodes[d - 1] at depth d
-};
+using PerftCase = perft_table::Row;
 
 // Deep enough to reach every kind of move, shallow enough for a Debug or sanitizer run.
 constexpr std::uint64_t kNodeBudget = 300'000;
-
-// The table's rows; a table that cannot be read stops the test program at once, before any
-// test is listed, rather than leaving nothing to test.
-std::vector<PerftCase> LoadCases() {
-  constexpr const char* kTable = MATELOCK_SOURCE_DIR "/tests/chess/perft.tsv";
-  std::ifstream in(kTable);
-  if (!in) {
-    std::fprintf(stderr, "cannot read the perft table %s\n", kTable);
-    std::abort();
-  }
-  std::vector<PerftCase> cases;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    PerftCase c;
-    std::getline(fields, c.name, '\t');
-    std::getline(fields, c.fen, '\t');
-    for (std::string n; std::getline(fields, n, '\t');) c.nodes.push_back(std::stoull(n));
-    cases.push_back(c);
-  }
-  return cases;
-}
-
-// A row shows as its name, in test names and failure messages alike.
-void PrintTo(const PerftCase& c, std::ostream* out) { *out << c.name; }
 
 class PerftTest : public testing::TestWithParam<PerftCase> {};
 
@@ -83,7 +52,7 @@ TEST_P(PerftTest, MovesToASquareAsListed) {
 }
 
 // No prefix: a row's name says enough.
-INSTANTIATE_TEST_SUITE_P(, PerftTest, testing::ValuesIn(LoadCases()),
+INSTANTIATE_TEST_SUITE_P(, PerftTest, testing::ValuesIn(perft_table::Rows()),
                          [](const testing::TestParamInfo<PerftCase>& row) {
                            std::string name = row.param.name;
                            for (char& ch : name)

@@ -1,10 +1,13 @@
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "chess/notation.h"
+#include "chess/san.h"
 #include "game/read_move.h"
+#include "tests/chess/perft_table.h"
 
 namespace {
 
@@ -80,6 +83,32 @@ TEST(ReadSanTest, PromotionAndCastlingMustMatch) {
   EXPECT_EQ(Read(black, "O-O"), "e8g8");
   EXPECT_EQ(Read(black, "O-O-O"), "e8c8");
   EXPECT_EQ(Read(black, "Kf8"), "e8f8");
+}
+
+// Every legal move written as SAN, bare and with a check or mate mark, reads back as itself: in
+// each position of the perft table and in each position one move on from it.
+TEST(ReadSanTest, ReadsBackTheSanOfEveryMove) {
+  for (const perft_table::Row& row : perft_table::Rows()) {
+    SCOPED_TRACE(row.name);
+    const auto start = chess::Position::FromFen(row.fen);
+    ASSERT_TRUE(start) << start.error();
+    chess::MoveList first;
+    chess::GenerateLegalMoves(*start, first);
+    std::vector<chess::Position> positions{*start};
+    for (chess::Move m : first) positions.push_back(start->After(m));
+    for (const chess::Position& pos : positions) {
+      chess::MoveList legal;
+      chess::GenerateLegalMoves(pos, legal);
+      for (chess::Move m : legal) {
+        const std::string san = chess::SanText(pos, m, legal);
+        for (const std::string& written : {san, san + "+", san + "#"}) {
+          const std::optional<chess::Move> read = game::ReadSan(written, pos);
+          EXPECT_EQ(read ? chess::MoveText(*read) : "-", chess::MoveText(m))
+              << written << " in " << pos.Fen();
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
