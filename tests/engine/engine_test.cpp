@@ -20,8 +20,10 @@ class EngineTest : public EngineDirTest {
 constexpr auto kShort = 200ms;  // for replies that must not come
 constexpr auto kPatient = 20s;  // for replies that must come; only a hang guard
 
+// The error for a missing engine as the user reads it: two blanks where the resolved path (none)
+// would stand, and the path quoted with its backslash doubled.
 constexpr std::string_view kMissingEngine =
-    "uci: executable not found at path  exec: \".\\\\stockfish.exe\": file does not exist";
+    R"(uci: executable not found at path  exec: ".\\stockfish.exe": file does not exist)";
 
 std::expected<void, std::string> Send(EngineHandle& engine, const engine::EngineCommand& command,
                                       std::chrono::milliseconds deadline) {
@@ -40,7 +42,6 @@ void ExpectWait(const std::expected<void, std::string>& wait, bool ends, std::st
 }
 
 TEST_F(EngineTest, MissingEngineTextIsExact) {
-  EXPECT_EQ(kMissingEngine.size(), 80u);
   auto started = engine::StartEngine(".\\stockfish.exe");
   ASSERT_FALSE(started.has_value());
   EXPECT_EQ(started.error(), kMissingEngine);
