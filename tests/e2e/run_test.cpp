@@ -1,9 +1,7 @@
 // The whole program, run in a scratch directory with a game file and a test engine: standard
 // output byte for byte, the error text and the exit status.
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -44,14 +42,14 @@ class RunTest : public ScratchDirTest {
   }
 
   // Starts a run whose engine answers nothing and outlives its input, so that only a kill ends
-  // it, and waits until that engine runs.
+  // it, and waits until the run waits for that engine's answer to "uci".
   std::unique_ptr<support::StartedProgram> StartStubbornRun() {
     fs::remove(dir_ / "fake.start");
+    fs::remove(dir_ / "fake.log");
     auto run = std::make_unique<support::StartedProgram>(
         dir_, MATELOCK_PATH, support::ProgramRun{.env = {{"FAKE_ENGINE_MODE", "stubborn"}}});
-    EXPECT_TRUE(support::WaitUntil([&] { return fs::exists(dir_ / "fake.start"); }))
-        << "the engine never started";
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(support::WaitUntil([&] { return ReadFile(dir_ / "fake.log") == "uci\n"; }))
+        << "the engine never received \"uci\"";
     return run;
   }
 };

@@ -66,6 +66,8 @@ void Answer(std::string_view bytes, bool drip) {
   }
   for (char c : bytes) {
     if (!fake::WriteOutput(std::string_view(&c, 1))) return;
+    // A pause, so that the reader meets the bytes in reads of their own rather than gathered in
+    // the pipe; no test depends on its length.
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }

@@ -54,6 +54,7 @@ bool WaitUntil(const std::function<bool()>& done) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!done()) {
     if (std::chrono::steady_clock::now() > limit) return false;
+    // Polled: what the tests wait for (a file written, a process ended) sends no notice.
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
