@@ -33,6 +33,8 @@ TEST_F(PerftToolTest, AnswersEachCommandLine) {
       {{"0", "divide"}, "1\n", "", 0},  // "divide" alone is not taken for a FEN
       // Each move's count is the whole tree below it, not one ply of it.
       {{"2", kings, "divide"}, "a1b1: 3\na1a2: 3\na1b2: 3\n9\n", "", 0},
+      // And the tree below that move, not the one below the position: Black has 3, 3 or 1 replies.
+      {{"2", "k7/8/K7/8/8/8/8/8 w - - 0 1", "divide"}, "a6a5: 3\na6b5: 3\na6b6: 1\n7\n", "", 0},
       {{"1", "--help"}, usage, "", 0},
       {{"-h"}, usage, "", 0},
       {{}, "", wrong("missing operand"), 2},
