@@ -14,10 +14,7 @@ using Lists = std::vector<std::vector<std::string>>;
 Pairs Many(std::size_t count) {
   Pairs pairs;
   for (std::size_t i = 0; i < count; ++i) {
-    // Built in steps: GCC 12 warns falsely about "K" + std::to_string(i) in a Release build.
-    std::string key;
-    if (i % 3 == 0) key.append("K").append(std::to_string(i));
-    pairs.emplace_back(std::move(key), std::to_string(i));
+    pairs.emplace_back(i % 3 == 0 ? "K" + std::to_string(i) : "", std::to_string(i));
   }
   return pairs;
 }

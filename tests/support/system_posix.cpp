@@ -171,10 +171,7 @@ int StartedProgram::Wait() {
 }
 
 std::string RunOnConsole(const fs::path& dir, const fs::path& program) {
-  // Built in steps: GCC 12 warns falsely about "'" + path + "'" in Release.
-  std::string command = "'";
-  command += program.string();
-  command += "'";
+  const std::string command = "'" + program.string() + "'";
   ProgramRun run;
   run.args = {"-qec", command, "/dev/null"};
   return RunProgram(dir, "/usr/bin/script", run).out;

@@ -44,10 +44,7 @@ TEST(Utf8Test, CodePointsRoundTrip) {
     SCOPED_TRACE(Shown(c.bytes));
     std::string written = "x";
     text::AppendUtf8(written, c.codePoint);
-    // Built in steps: GCC 12 warns falsely about "x" + std::string in Release.
-    std::string expected = "x";
-    expected += c.bytes;
-    EXPECT_EQ(written, expected);
+    EXPECT_EQ(written, "x" + std::string(c.bytes));
     const auto read = text::DecodeUtf8(std::string(c.bytes) + "tail");
     ASSERT_TRUE(read);
     EXPECT_EQ(read->codePoint, c.codePoint);
