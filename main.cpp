@@ -13,9 +13,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "game/read_game.h"
+#include "game/game_file.h"
 #include "platform/console.h"
-#include "platform/file.h"
 #include "platform/md5.h"
 #include "platform/process.h"
 #include "reveal/decipher.h"
@@ -68,7 +67,7 @@ class Cleanup {
 int Run() {
   // Declared before the clean-up, so that they outlive its steps, whichever way the run ends.
   std::optional<engine::EngineHandle> engine;
-  std::optional<platform::ReadOnlyFile> file;
+  std::optional<game::GameFile> file;
   Cleanup cleanup;
   auto abort = [&](std::string_view error) {
     cleanup.RunAll();
@@ -90,13 +89,11 @@ int Run() {
     if (auto handshake = engine::RunCommands(*engine, engine::HandshakeCommands()); !handshake)
       return abort(handshake.error());
 
-    auto opened = platform::ReadOnlyFile::Open(kGameFile);
-    if (!opened) return abort(std::string("open ") + kGameFile + ": " + opened.error());
+    auto opened = game::GameFile::Open(kGameFile);
+    if (!opened) return abort(opened.error());
     file.emplace(std::move(*opened));
     cleanup.Arm([&] { file->Close(); });
-    auto text = file->ReadAll();
-    if (!text) return abort(std::string("read ") + kGameFile + ": " + text.error());
-    const auto game = game::ReadGame(std::move(*text));
+    const auto game = file->Read();
     if (!game) return abort(game.error().text);
 
     const std::string outcome = game->Outcome();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/game_file.h"
 #include "platform/console.h"
 #include "platform/file.h"
 #include "text/location.h"
@@ -41,13 +42,13 @@ std::expected<std::string, std::string> ReadWholeFile(const std::string& path) {
 }
 
 std::expected<game::GameRecord, int> ReadGameFile(const Program& program, const std::string& path) {
-  auto text = ReadWholeFile(path);
-  if (!text) return std::unexpected(Fail(program, text.error()));
-  // The reader prepares the text in place; the copy shows where a failure lies.
-  const std::string original = *text;
-  auto game = game::ReadGame(std::move(*text));
+  auto file = game::GameFile::Open(path);
+  if (!file) return std::unexpected(Fail(program, file.error()));
+  std::string original;
+  auto game = file->Read(&original);
   if (!game) {
-    platform::WriteErr(DescribeReadError(ShownName(path), original, game.error()));
+    if (!game.error().readError) return std::unexpected(Fail(program, game.error().text));
+    platform::WriteErr(DescribeReadError(file->Name(), original, *game.error().readError));
     return std::unexpected(2);
   }
   return std::move(*game);

@@ -1,0 +1,45 @@
+// A game file as the programs read it: opened by name (or standard input), held open until its
+// release, read whole and replayed.
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "game/read_game.h"
+#include "platform/file.h"
+
+namespace game {
+
+// A game file that could not be read: the whole error text and, when the reader refused the
+// game, what the refusal names in the file.
+struct GameFileError {
+  std::string text;
+  std::optional<ReadError> readError;
+};
+
+class GameFile {
+ public:
+  // Opens the file at `path`, or standard input for "-". The error: "open NAME: <the system's
+  // message>", with the name that Name() gives.
+  [[nodiscard]] static std::expected<GameFile, std::string> Open(const std::string& path);
+
+  // The file's name in messages: its path, or "<stdin>".
+  [[nodiscard]] const std::string& Name() const { return name_; }
+
+  // Reads the file to its end and replays its game. The error: "read NAME: <the system's
+  // message>", or the reader's. With `keptText`, a copy of the file's text is left there, for
+  // showing where the reader's findings lie.
+  [[nodiscard]] std::expected<GameRecord, GameFileError> Read(std::string* keptText = nullptr);
+
+  // Releases the file; later calls do nothing.
+  void Close() { file_.Close(); }
+
+ private:
+  GameFile(platform::ReadOnlyFile file, std::string name)
+      : file_(std::move(file)), name_(std::move(name)) {}
+  platform::ReadOnlyFile file_;
+  std::string name_;
+};
+
+}  // namespace game
