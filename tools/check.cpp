@@ -192,9 +192,11 @@ int Check(int argc, char** argv) {
   const std::string original = *text;
   const auto record = game::ReadGame(std::move(*text));
   if (!record) {
-    platform::WriteErr(tools::DescribeReadError(path, original, record.error()));
+    platform::WriteErr(tools::DescribeReadError(path, original, record.error()) +
+                       tools::DescribeReaderNotes(path, original, &record.error()));
     return 2;
   }
+  platform::WriteErr(tools::DescribeReaderNotes(path, original));
 
   const Position& position = record->CurrentPosition();
   const game::EndMethod method = record->Method();

@@ -46,9 +46,11 @@ int Seal(int argc, char** argv) {
   const std::string original = *text;
   auto game = game::ReadGame(std::move(*text));
   if (!game) {
-    platform::WriteErr(tools::DescribeReadError(path, original, game.error()));
+    platform::WriteErr(tools::DescribeReadError(path, original, game.error()) +
+                       tools::DescribeReaderNotes(path, original, &game.error()));
     return 2;
   }
+  platform::WriteErr(tools::DescribeReaderNotes(path, original));
   if (game->Method() != game::EndMethod::Checkmate)
     return Fail(path + " does not end in checkmate (" + game::EndMethodName(game->Method()) + ")");
 

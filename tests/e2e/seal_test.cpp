@@ -50,6 +50,8 @@ TEST_F(SealTest, RefusesWhatCannotBeSealed) {
   WriteFile(dir_ / "open.pgn", "1. e4 e5 *");
   WriteFile(dir_ / "bad.pgn", "[Event \"x\"]\r\n1. e2e5\r\n");
   fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/sealed.pgn", dir_ / "mate.pgn");
+  WriteFile(dir_ / "noted.pgn",
+            "[Event \"Scholar\"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 hello Nf6 4. Qxf7# 1-0");
   // The usage is the text --help shows; a wrong command line shows it on standard error.
   const std::string usage = Seal({"--help"}).out;
   EXPECT_TRUE(usage.starts_with("usage: matelock-seal GAME.pgn MESSAGE\n")) << usage;
@@ -75,6 +77,11 @@ TEST_F(SealTest, RefusesWhatCannotBeSealed) {
        "bad.pgn:2:4: chess: pgn invalid move error chess: invalid move e2e5 on move 1\n"
        "1. e2e5\n"
        "   ^\n"},
+      // A word the reader skips is noted; the flag is the one of the game without it.
+      {{"--", "noted.pgn", "-x"},
+       "noted.pgn:3:28: note: 'hello' is not a move and was skipped\n",
+       "1b19\n",
+       0},
       {{"mate.pgn", "\u0100"},
        "matelock-seal: seal: character U+0100 at byte 0 of the message is above U+00FF\n"},
   };
