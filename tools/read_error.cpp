@@ -12,8 +12,8 @@ namespace {
 std::string Where(std::string_view path, std::string_view original, std::size_t offset) {
   const text::Location at = text::LocationOf(original, offset);
   std::string where(path);
-  where += ':' + std::to_string(at.line) + ':' + std::to_string(at.column) + ": ";
-  return where;
+  where.append(":").append(std::to_string(at.line)).append(":");
+  return where.append(std::to_string(at.column)).append(": ");
 }
 
 // Whether `word` is castling written with zeros, which the reader skips, with its marks.
@@ -23,17 +23,22 @@ bool IsCastlingWithZeros(std::string_view word) {
   return word == "0-0" || word == "0-0-0";
 }
 
+// What a note says, built in steps: GCC 12 warns falsely about a literal joined to a temporary
+// string in a Release build.
 std::string Note(const game::ReaderNote& note) {
-  std::string quoted = "'" + text::Visible(note.text) + (note.shortened ? "\u2026'" : "'");
+  std::string quoted = "'";
+  quoted.append(text::Visible(note.text)).append(note.shortened ? "\u2026'" : "'");
   switch (note.kind) {
     case game::ReaderNote::Kind::kSkippedWord:
-      if (IsCastlingWithZeros(note.text))
-        return quoted + " is not a move and was skipped: castling is written with the letter O";
-      return quoted + " is not a move and was skipped";
-    case game::ReaderNote::Kind::kMovesAfterResult:
-      return "the moves after the result " + quoted +
-             " were not read: moves are read up to the first result only (tag pairs further on "
-             "still count)";
+      quoted.append(" is not a move and was skipped");
+      if (IsCastlingWithZeros(note.text)) quoted.append(": castling is written with the letter O");
+      return quoted;
+    case game::ReaderNote::Kind::kMovesAfterResult: {
+      std::string said = "the moves after the result ";
+      return said.append(quoted).append(
+          " were not read: moves are read up to the first result only (tag pairs further on "
+          "still count)");
+    }
   }
   return quoted;
 }
@@ -69,7 +74,10 @@ std::string DescribeReaderNotes(std::string_view path, std::string_view original
   };
   for (const game::ReaderNote& note : found.notes) {
     if (note.kind != game::ReaderNote::Kind::kSkippedWord) count();
-    shown += Where(path, original, note.offset) + "note: " + Note(note) + '\n';
+    shown.append(Where(path, original, note.offset))
+        .append("note: ")
+        .append(Note(note))
+        .append("\n");
   }
   count();
   return shown;

@@ -249,11 +249,12 @@ TEST_F(CheckTest, ErrorsShownWhereTheyLie) {
 // What the reader passes over without a word is noted on standard error, after an error's
 // three lines; the report and the exit status stay as they were.
 TEST_F(CheckTest, NotesOnWhatTheReaderPassesOver) {
+  const std::string caret = std::string(25, ' ') + "^\n";
   const std::string undecodable =
       "0001.pgn:1:26: chess: pgn decode error chess: failed to decode notation text \"Bc4\" for "
       "position rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2 on move 2\n"
       "1. e4 e5 2. Nf3 hello 3. Bc4\n" +
-      std::string(25, ' ') + "^\n";
+      caret;
   struct Case {
     const char* name;
     std::string game;
@@ -296,7 +297,7 @@ TEST_F(CheckTest, NotesTheMovesOfASecondGame) {
 // Twenty notes on words at most, then how many more there are.
 TEST_F(CheckTest, NotesBeyondTwentyCounted) {
   std::string game = "1. f3 e5 2. g4 Qh4#";
-  for (int i = 0; i < 23; ++i) game += " w" + std::to_string(i);
+  for (int i = 0; i < 23; ++i) game.append(" w").append(std::to_string(i));
   WriteGame(game);
   const RunResult r = Check({});
   std::vector<std::string> lines;

@@ -83,7 +83,7 @@ TEST(ReaderNotesTest, MovesAfterTheFirstResult) {
 // result is kept whatever their number.
 TEST(ReaderNotesTest, KeepsAtMostTheWordsAskedFor) {
   std::string text;
-  for (int i = 0; i < 25; ++i) text += "w" + std::to_string(i) + " ";
+  for (int i = 0; i < 25; ++i) text.append("w").append(std::to_string(i)).append(" ");
   text += "1. e4 1-0 2. d4";
   const game::ReaderNotes found = FindReaderNotes(text, 20);
   ASSERT_EQ(found.notes.size(), 21u);
@@ -98,11 +98,12 @@ TEST(ReaderNotesTest, KeepsAtMostTheWordsAskedFor) {
 TEST(ReaderNotesTest, LongWordsShortened) {
   std::string accents;
   for (int i = 0; i < 41; ++i) accents += "\xC3\xA9";
+  const std::string forty = accents.substr(0, 80);
   const std::string letters(1000, 'x');
   EXPECT_EQ(Notes(accents + " " + letters + " e4"),
-            (std::vector<std::string>{"0 " + accents.substr(0, 80) + "...",
-                                      "83 " + letters.substr(0, 40) + "..."}));
-  EXPECT_EQ(Notes(accents.substr(0, 80)), std::vector<std::string>{"0 " + accents.substr(0, 80)});
+            (std::vector<std::string>{std::string("0 ").append(forty).append("..."),
+                                      std::string("83 ").append(40, 'x').append("...")}));
+  EXPECT_EQ(Notes(forty), std::vector<std::string>{std::string("0 ").append(forty)});
 }
 
 // After a failed read, only what the reader met before it stopped: the words before the move it

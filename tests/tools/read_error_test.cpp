@@ -30,17 +30,20 @@ TEST(DescribeReadErrorTest, ControlCharactersShownWithTheCaretInPlace) {
 }
 
 TEST(DescribeReaderNotesTest, OneLineForEachNote) {
-  EXPECT_EQ(
-      tools::DescribeReaderNotes(
-          "<stdin>", "1. e4 e5 2. 0-0 h\x1Bi\n" + std::string(50, 'x') + " 1-0 [Event \"b\"] d4"),
-      "<stdin>:1:13: note: '0-0' is not a move and was skipped: castling is written with the "
-      "letter O\n"
-      "<stdin>:1:17: note: 'h\u241Bi' is not a move and was skipped\n"
-      "<stdin>:2:1: note: '" +
-          std::string(40, 'x') +
-          "\u2026' is not a move and was skipped\n"
-          "<stdin>:2:52: note: the moves after the result '1-0' were not read: moves are "
-          "read up to the first result only (tag pairs further on still count)\n");
+  const std::string game =
+      std::string("1. e4 e5 2. 0-0 h\x1Bi\n").append(50, 'x').append(" 1-0 [Event \"b\"] d4");
+  const std::string notes =
+      std::string(
+          "<stdin>:1:13: note: '0-0' is not a move and was skipped: castling is written with the "
+          "letter O\n"
+          "<stdin>:1:17: note: 'h\u241Bi' is not a move and was skipped\n"
+          "<stdin>:2:1: note: '")
+          .append(40, 'x')
+          .append(
+              "\u2026' is not a move and was skipped\n"
+              "<stdin>:2:52: note: the moves after the result '1-0' were not read: moves are read "
+              "up to the first result only (tag pairs further on still count)\n");
+  EXPECT_EQ(tools::DescribeReaderNotes("<stdin>", game), notes);
   EXPECT_EQ(tools::DescribeReaderNotes("g.pgn", "1. e4!? $1 e5 2. exd6 e.p. 1-0"), "");
 }
 
@@ -50,10 +53,11 @@ TEST(DescribeReaderNotesTest, TwentyWordsThenTheCount) {
   std::string game;
   std::string twenty;
   for (int i = 0; i < 23; ++i) {
-    const std::string word = "w" + std::to_string(i + 10);
-    if (i < 20)
-      twenty += "g.pgn:" + std::to_string(i + 1) + ":1: note: '" + word +
-                "' is not a move and was skipped\n";
+    const std::string word = std::string("w").append(std::to_string(i + 10));
+    if (i < 20) {
+      twenty.append("g.pgn:").append(std::to_string(i + 1)).append(":1: note: '").append(word);
+      twenty.append("' is not a move and was skipped\n");
+    }
     game += word + "\n";
   }
   EXPECT_EQ(tools::DescribeReaderNotes("g.pgn", game), twenty + "g.pgn: note: 3 more not shown\n");
