@@ -26,12 +26,18 @@ bool IsCastlingWithZeros(std::string_view word) {
 // What a note says, built in steps: GCC 12 warns falsely about a literal joined to a temporary
 // string in a Release build.
 std::string Note(const game::ReaderNote& note) {
+  // A byte-order mark takes no room on a terminal: named rather than shown.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const bool marked = note.text.starts_with(kByteOrderMark);
+  const std::string_view word =
+      std::string_view(note.text).substr(marked ? kByteOrderMark.size() : 0);
   std::string quoted = "'";
-  quoted.append(text::Visible(note.text)).append(note.shortened ? "\u2026'" : "'");
+  quoted.append(text::Visible(word)).append(note.shortened ? "\u2026'" : "'");
   switch (note.kind) {
     case game::ReaderNote::Kind::kSkippedWord:
       quoted.append(" is not a move and was skipped");
-      if (IsCastlingWithZeros(note.text)) quoted.append(": castling is written with the letter O");
+      if (marked) quoted.append(": a byte-order mark before it keeps its line in the move text");
+      if (IsCastlingWithZeros(word)) quoted.append(": castling is written with the letter O");
       return quoted;
     case game::ReaderNote::Kind::kMovesAfterResult: {
       std::string said = "the moves after the result ";

@@ -45,6 +45,11 @@ TEST(DescribeReaderNotesTest, OneLineForEachNote) {
               "up to the first result only (tag pairs further on still count)\n");
   EXPECT_EQ(tools::DescribeReaderNotes("<stdin>", game), notes);
   EXPECT_EQ(tools::DescribeReaderNotes("g.pgn", "1. e4!? $1 e5 2. exd6 e.p. 1-0"), "");
+  // A byte-order mark keeps a tag line in the move text, and shows as nothing: it is named.
+  EXPECT_EQ(tools::DescribeReaderNotes("g.pgn", "\xEF\xBB\xBF[Site \"Paris\"]\n1. e4 *"),
+            "g.pgn:1:1: note: '[Site' is not a move and was skipped: a byte-order mark before it "
+            "keeps its line in the move text\n"
+            "g.pgn:1:8: note: '\"Paris\"]' is not a move and was skipped\n");
 }
 
 // Twenty words shown, then how many more there are, in their place before the note on the moves
