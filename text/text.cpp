@@ -5,9 +5,12 @@
 
 namespace text {
 
-// The characters are matched by their bytes rather than decoded: trimming meets every line of a
-// game file, and nearly all of them begin and end in ASCII.
-std::size_t SpaceLength(std::string_view s) {
+namespace {
+
+// The length of the white-space character that starts `s` (1 to 3 bytes of UTF-8), or 0. The
+// characters are matched by their bytes rather than decoded: trimming meets every line of a game
+// file, and nearly all of them begin and end in ASCII.
+std::size_t LeadingSpaceLength(std::string_view s) {
   if (s.empty()) return 0;
   auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   unsigned char c = b(0);
@@ -25,19 +28,19 @@ std::size_t SpaceLength(std::string_view s) {
   return 0;
 }
 
-namespace {
-
 // The length of the white-space character that ends `s`, or 0.
 std::size_t TrailingSpaceLength(std::string_view s) {
   for (std::size_t n = 1; n <= 3 && n <= s.size(); ++n)
-    if (SpaceLength(s.substr(s.size() - n)) == n) return n;
+    if (LeadingSpaceLength(s.substr(s.size() - n)) == n) return n;
   return 0;
 }
 
 }  // namespace
 
+std::size_t SpaceLength(std::string_view s) { return LeadingSpaceLength(s); }
+
 std::string_view TrimSpace(std::string_view s) {
-  while (std::size_t n = SpaceLength(s)) s.remove_prefix(n);
+  while (std::size_t n = LeadingSpaceLength(s)) s.remove_prefix(n);
   while (std::size_t n = TrailingSpaceLength(s)) s.remove_suffix(n);
   return s;
 }
