@@ -3,6 +3,7 @@
 // the file that they show has its control characters made visible.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
