@@ -9,6 +9,7 @@
 #include "chess/san.h"
 #include "game/read_game.h"
 #include "game/read_move.h"
+#include "game/reader_notes.h"
 #include "game/scan.h"
 
 namespace {
@@ -107,6 +108,15 @@ void BM_VisitMoveSection(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(moves));
 }
 BENCHMARK(BM_VisitMoveSection)->Unit(benchmark::kMicrosecond);
+
+// What the companion tools pay on top of the reading for their notes: a second preparation and
+// scan, on the long game, and on a 1 MB word that is all one note.
+void BM_FindReaderNotes(benchmark::State& state) {
+  const std::string text = state.range(0) ? std::string(1 << 20, 'x') + " 1. e4" : LongGame();
+  for (auto _ : state) benchmark::DoNotOptimize(game::FindReaderNotes(text, 20));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_FindReaderNotes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ReadSan on the SAN of every legal move of a busy position, with and without a check mark; each
 // reading generates the legal moves to its target square.

@@ -191,19 +191,24 @@ std::string PrepareMoveSection(std::string s) {
   return s;
 }
 
-std::size_t OriginalOffset(std::string_view original, std::size_t prepared) {
-  std::size_t at = original.size();
+std::vector<std::size_t> OriginalOffsets(std::string_view original,
+                                         std::span<const std::size_t> prepared) {
+  std::vector<std::size_t> at(prepared.size(), original.size());
+  std::size_t next = 0;       // the first of `prepared` not yet placed
   std::size_t lineStart = 0;  // where the current kept line starts in the prepared text
-  bool found = false;
   WalkMoveSectionLines(original, [&](std::string_view line) {
     const std::size_t lineEnd = lineStart + line.size();
-    if (!found && prepared <= lineEnd) {  // a joining line feed stands for the end of its line
-      at = static_cast<std::size_t>(line.data() - original.data()) + (prepared - lineStart);
-      found = true;
-    }
+    // A joining line feed stands for the end of its line.
+    for (; next < prepared.size() && prepared[next] <= lineEnd; ++next)
+      at[next] =
+          static_cast<std::size_t>(line.data() - original.data()) + (prepared[next] - lineStart);
     lineStart = lineEnd + 1;
   });
   return at;
+}
+
+std::size_t OriginalOffset(std::string_view original, std::size_t prepared) {
+  return OriginalOffsets(original, std::span(&prepared, 1)).front();
 }
 
 namespace {
@@ -219,42 +224,47 @@ class MoveSectionScan {
  public:
   explicit MoveSectionScan(std::string_view s) : s_(s), nextBrace_(s, '}'), nextParen_(s, ')') {}
 
-  std::string_view Run(MoveSectionVisitor& visitor) {
+  // Hands each token to `found(kind, begin, end)` in text order, as long as it returns true.
+  template <class Found>
+  void Run(Found&& found) {
     for (std::size_t i = 0; i < s_.size();) {
       const char c = s_[i];
-      if (!Is(c, kStart)) {
+      // Most characters between tokens are blanks and dots: skipping them stays the straight path.
+      if (!Is(c, kStart)) [[likely]] {
         ++i;
         continue;
       }
       if (const std::size_t end = MoveNumberEnd(i); end != kNone) {
+        if (!found(TokenKind::kMoveNumber, i, end)) return;
         i = end;
         continue;
       }
       if (const std::size_t end = MoveEnd(i); end != kNone) {
-        sawMove_ = true;
-        if (!visitor.Move(s_.substr(i, end - i))) return {};
+        if (!found(TokenKind::kMove, i, end)) return;
         i = end;
         continue;
       }
       if (c == '{') {
         if (const std::size_t close = nextBrace_.From(i + 1); close != kNone) {
-          const std::string_view comment = s_.substr(i + 1, close - i - 1);
-          // A comment before the first move has no move to belong to and is dropped.
-          if (!comment.empty() && sawMove_) visitor.Comment(text::TrimSpace(comment));
+          if (!found(TokenKind::kComment, i, close + 1)) return;
           i = close + 1;
           continue;
         }
       }
       if (c == '(') {
         if (const std::size_t close = nextParen_.From(i + 1); close != kNone) {
+          if (!found(TokenKind::kVariation, i, close + 1)) return;
           i = close + 1;
           continue;
         }
       }
-      if (const std::string_view result = ResultAt(i); !result.empty()) return result;
+      if (const std::size_t length = ResultLength(i); length != 0) {
+        if (!found(TokenKind::kResult, i, i + length)) return;
+        i += length;
+        continue;
+      }
       ++i;
     }
-    return {};
   }
 
  private:
@@ -290,13 +300,13 @@ class MoveSectionScan {
     return end;
   }
 
-  // The result token at `i`, or "".
-  std::string_view ResultAt(std::size_t i) const {
+  // The length of the result token at `i`, or 0.
+  std::size_t ResultLength(std::size_t i) const {
     const char c = s_[i];
-    if (c != '*' && c != '0' && c != '1') return {};  // the first characters of the results
+    if (c != '*' && c != '0' && c != '1') return 0;  // the first characters of the results
     for (std::string_view result : kResults)
-      if (s_.substr(i, result.size()) == result) return result;
-    return {};
+      if (s_.substr(i, result.size()) == result) return result.size();
+    return 0;
   }
 
   std::string_view s_;
@@ -304,13 +314,40 @@ class MoveSectionScan {
   NextOf nextParen_;
   std::size_t digitsEnd_ = 0;  // end of the digit run holding i, valid while i < it
   std::size_t wordEnd_ = 0, lastPair_ = kNone;  // the same for the word run, and its last pair
-  bool sawMove_ = false;
 };
 
 }  // namespace
 
 std::string_view VisitMoveSection(std::string_view s, MoveSectionVisitor& visitor) {
-  return MoveSectionScan(s).Run(visitor);
+  std::string_view result;
+  bool sawMove = false;
+  MoveSectionScan(s).Run([&](TokenKind kind, std::size_t begin, std::size_t end) {
+    const std::string_view text = s.substr(begin, end - begin);
+    switch (kind) {
+      case TokenKind::kMove:
+        sawMove = true;
+        return visitor.Move(text);
+      case TokenKind::kComment:
+        // A comment before the first move has no move to belong to and is dropped.
+        if (text.size() > 2 && sawMove)
+          visitor.Comment(text::TrimSpace(text.substr(1, text.size() - 2)));
+        return true;
+      case TokenKind::kResult:
+        result = *std::ranges::find(kResults, text);  // a view that outlives the text
+        return false;
+      case TokenKind::kMoveNumber:
+      case TokenKind::kVariation:
+        break;
+    }
+    return true;
+  });
+  return result;
+}
+
+void VisitTokens(std::string_view s, TokenVisitor& visitor) {
+  MoveSectionScan(s).Run([&visitor](TokenKind kind, std::size_t begin, std::size_t end) {
+    return visitor.Found(Token{kind, begin, end - begin});
+  });
 }
 
 }  // namespace game

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/text_list.h"
 
@@ -29,6 +32,10 @@ std::string PrepareMoveSection(std::string text);
 // line feed stands for the end of the line it follows.
 std::size_t OriginalOffset(std::string_view original, std::size_t prepared);
 
+// OriginalOffset of each of `prepared`, which must not decrease, in one walk over `original`.
+std::vector<std::size_t> OriginalOffsets(std::string_view original,
+                                         std::span<const std::size_t> prepared);
+
 // Receives what a scan of a move section finds, in text order, as views into that text.
 class MoveSectionVisitor {
  public:
@@ -39,10 +46,34 @@ class MoveSectionVisitor {
   virtual void Comment(std::string_view comment) = 0;
 };
 
+// The kinds of token that a move section is cut into.
+enum class TokenKind : std::uint8_t { kMoveNumber, kMove, kComment, kVariation, kResult };
+
+// A token of a move section: its kind and its bytes. A comment or a variation includes its
+// brackets.
+struct Token {
+  TokenKind kind;
+  std::size_t offset;
+  std::size_t length;
+};
+
+// Receives every token of a move section with where it lies, for a caller that looks at what
+// the scan passes over between them.
+class TokenVisitor {
+ public:
+  virtual ~TokenVisitor() = default;
+  // Returning false ends the scan.
+  virtual bool Found(const Token& token) = 0;
+};
+
 // Cuts a prepared move section into move numbers, moves, comments, variations and results, trying
 // them in that order at each position and skipping one character where none fits. Each find goes
 // to `visitor` as it is met, so a reader can replay a long game without holding its tokens.
 // Returns the first result token, or "" when there is none or the visitor ended the scan.
 std::string_view VisitMoveSection(std::string_view moveSection, MoveSectionVisitor& visitor);
+
+// Cuts a prepared move section as VisitMoveSection does, but hands over every token, and goes on
+// past result tokens to the end of the text, or until `visitor` ends the scan.
+void VisitTokens(std::string_view moveSection, TokenVisitor& visitor);
 
 }  // namespace game

@@ -37,6 +37,8 @@ std::size_t TrailingSpaceLength(std::string_view s) {
 
 }  // namespace
 
+std::size_t SpaceLength(std::string_view s) { return LeadingSpaceLength(s); }
+
 std::string_view TrimSpace(std::string_view s) {
   while (std::size_t n = LeadingSpaceLength(s)) s.remove_prefix(n);
   while (std::size_t n = TrailingSpaceLength(s)) s.remove_suffix(n);

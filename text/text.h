@@ -2,6 +2,7 @@
 // strict integer parsing. UTF-8 itself is in text/utf8.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -14,6 +15,10 @@ namespace text {
 // feed, carriage return and space, and the Unicode white-space characters U+0085, U+00A0,
 // U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F and U+3000 in UTF-8.
 [[nodiscard]] std::string_view TrimSpace(std::string_view s);
+
+// The length in bytes of the white-space character, as TrimSpace takes it, that starts `s` (1 to
+// 3), or 0.
+std::size_t SpaceLength(std::string_view s);
 
 // The parts of `s` between the separators, empty ones included: "a//b" gives "a", "", "b", and
 // the empty text one empty part.

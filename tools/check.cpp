@@ -5,7 +5,7 @@
 // final position, the outcome and end method as matelock prints them, and the reason in words
 // go to standard output; on checkmate also matelock's last three lines, with the message built
 // into this program or into the lock PROGRAM. Exit status 0 for a checkmate, 1 for any other
-// game, 2 for an error, which alone goes to standard error.
+// game, 2 for an error, said on standard error with the notes on what the reader passed over.
 #include <string>
 #include <string_view>
 #include <utility>

@@ -5,7 +5,7 @@
 #include "game/game_file.h"
 #include "platform/console.h"
 #include "platform/file.h"
-#include "text/location.h"
+#include "tools/read_error.h"
 
 namespace tools {
 
@@ -16,20 +16,6 @@ constexpr std::string_view kStandardInput = "-";
 std::string ShownName(const std::string& path) { return path == kStandardInput ? "<stdin>" : path; }
 
 }  // namespace
-
-std::string DescribeReadError(std::string_view path, std::string_view original,
-                              const game::ReadError& error) {
-  const game::Span span = game::LocateReadError(original, error);
-  const text::Location at = text::LocationOf(original, span.offset);
-  std::string shown(path);
-  shown += ':' + std::to_string(at.line) + ':' + std::to_string(at.column) + ": " + error.text;
-  shown += '\n';
-  shown += at.lineText;
-  shown += '\n';
-  shown += text::CaretLine(at.lineText, at.column);
-  shown += '\n';
-  return shown;
-}
 
 std::expected<std::string, std::string> ReadWholeFile(const std::string& path) {
   const std::string shown = ShownName(path);
@@ -48,9 +34,12 @@ std::expected<game::GameRecord, int> ReadGameFile(const Program& program, const 
   auto game = file->Read(&original);
   if (!game) {
     if (!game.error().readError) return std::unexpected(Fail(program, game.error().text));
-    platform::WriteErr(DescribeReadError(file->Name(), original, *game.error().readError));
+    const game::ReadError& error = *game.error().readError;
+    platform::WriteErr(DescribeReadError(file->Name(), original, error) +
+                       DescribeReaderNotes(file->Name(), original, &error));
     return std::unexpected(2);
   }
+  platform::WriteErr(DescribeReaderNotes(file->Name(), original));
   return std::move(*game);
 }
 

@@ -11,15 +11,10 @@
 
 namespace tools {
 
-// "FILE:LINE:COLUMN: <error text>", then the file's line and a caret under the first character
-// of what the error names; `original` is the text that ReadGame was given. Each line ends with a
-// line feed.
-std::string DescribeReadError(std::string_view path, std::string_view original,
-                              const game::ReadError& error);
-
 // The game in the file at `path`, or on standard input for "-" (shown as "<stdin>"), read as
 // matelock reads it. A failure is written to standard error ("PROGRAM: open FILE: ...", or the
-// located error) and the exit status 2 given instead.
+// located error) and the exit status 2 given instead; the reader's notes follow on standard error
+// either way.
 [[nodiscard]] std::expected<game::GameRecord, int> ReadGameFile(const Program& program,
                                                                 const std::string& path);
 

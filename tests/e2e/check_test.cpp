@@ -281,6 +281,12 @@ TEST_F(CheckTest, ErrorsShownWhereTheyLie) {
        "0001.pgn:2:7: chess: pgn decode error ParseInt: parsing \"x\": invalid syntax on tag FEN\n"
        "[FEN \"8/8/8/8/8/8/8/x7 w - - 0 1\"]\n"
        "      ^\n"},
+      // A terminal would clear its screen and set its title for these bytes; shown, each takes
+      // one column, and the caret stays under the token.
+      {"control characters before the token", "1. e4 {\x1B]0;x\x07} e5\x1B[2J 2. Qh7",
+       "0001.pgn:1:26" + undecodable + "1. e4 {\u241B]0;x\u2407} e5\u241B[2J 2. Qh7\n" +
+           std::string(25, ' ') +
+           "^\n0001.pgn:1:18: note: '\u241B[2J' is not a move and was skipped\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,6 +296,71 @@ TEST_F(CheckTest, ErrorsShownWhereTheyLie) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, 2);
   }
+}
+
+// What the reader passes over without a word is noted on standard error, after an error's
+// three lines; the report and the exit status stay as they were.
+TEST_F(CheckTest, NotesOnWhatTheReaderPassesOver) {
+  const std::string undecodable =
+      "0001.pgn:1:26: chess: pgn decode error chess: failed to decode notation text \"Bc4\" for "
+      "position rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2 on move 2\n"
+      "1. e4 e5 2. Nf3 hello 3. Bc4\n" +
+      std::string(25, ' ') + "^\n";
+  struct Case {
+    const char* name;
+    std::string game;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"a word that explains the error", "1. e4 e5 2. Nf3 hello 3. Bc4", 2,
+       undecodable + "0001.pgn:1:17: note: 'hello' is not a move and was skipped\n"},
+      {"descriptive notation, read as a shorter game", "1. f3 e5 2. g4 Qh4#\n3. P-KB3 Q-R5", 0,
+       "0001.pgn:2:4: note: 'P-KB3' is not a move and was skipped\n"
+       "0001.pgn:2:10: note: 'Q-R5' is not a move and was skipped\n"},
+      {"a word with control characters", "1. f3 e5 2. g4 \x1B]0;x\x07 Qh4#", 0,
+       "0001.pgn:1:16: note: '\u241B]0;x\u2407' is not a move and was skipped\n"},
+      {"annotations, the dots of a move number, e.p.",
+       "1. e4 $1 d5 2. e5!? f5?! 3. exf6 e.p. 3... Nxf6 ! *", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteGame(c.game);
+    RunResult r = Check({});
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
+}
+
+// A site's export of two games: the draw first and the mate second, whose moves are never read.
+TEST_F(CheckTest, NotesTheMovesOfASecondGame) {
+  const std::string first = "[Event \"a\"]\n\n1. f3 e5 2. g4 g5 1/2-1/2\n";
+  WriteGame(first);
+  const RunResult alone = Check({});
+  WriteGame(first + "\n[Event \"b\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n");
+  const RunResult r = Check({});
+  EXPECT_EQ(r.out, alone.out);
+  EXPECT_EQ(r.err,
+            "0001.pgn:3:19: note: the moves after the result '1/2-1/2' were not read: moves are "
+            "read up to the first result only (tag pairs further on still count)\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+// Twenty notes on words at most, then how many more there are.
+TEST_F(CheckTest, NotesBeyondTwentyCounted) {
+  std::string game = "1. f3 e5 2. g4 Qh4#";
+  for (int i = 0; i < 23; ++i) game += " w" + std::to_string(i);
+  WriteGame(game);
+  const RunResult r = Check({});
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < r.err.size();) {
+    const std::size_t end = r.err.find('\n', start);
+    lines.push_back(r.err.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 21u) << r.err;
+  EXPECT_EQ(lines[19], "0001.pgn:1:87: note: 'w19' is not a move and was skipped");
+  EXPECT_EQ(lines[20], "0001.pgn: note: 3 more not shown");
+  EXPECT_EQ(r.status, 0);
 }
 
 // A mate whose key is not the message's deciphers to bytes at random; the built-in message

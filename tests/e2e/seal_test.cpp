@@ -60,6 +60,8 @@ TEST_F(SealTest, AnswersEachCommandLine) {
   WriteFile(dir_ / "open.pgn", "1. e4 e5 *");
   WriteFile(dir_ / "bad.pgn", "[Event \"x\"]\r\n1. e2e5\r\n");
   fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/sealed.pgn", dir_ / "mate.pgn");
+  WriteFile(dir_ / "noted.pgn",
+            "[Event \"Scholar\"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 hello Nf6 4. Qxf7# 1-0");
   const std::string usage = Seal({"--help"}).out;
   EXPECT_TRUE(usage.starts_with("Usage: matelock-seal [OPTION]... GAME MESSAGE\n")) << usage;
   for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {
@@ -117,6 +119,11 @@ TEST_F(SealTest, AnswersEachCommandLine) {
        "",
        2,
        ReadFile(dir_ / "bad.pgn")},
+      // A word the reader skips is noted; the flag is the one of the game without it.
+      {{"--", "noted.pgn", "-x"},
+       "noted.pgn:3:28: note: 'hello' is not a move and was skipped\n",
+       "1b19\n",
+       0},
       {{"mate.pgn", "\u0100"},
        "matelock-seal: seal: character U+0100 at byte 0 of the message is above U+00FF\n"},
   };

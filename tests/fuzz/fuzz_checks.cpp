@@ -18,6 +18,7 @@
 #include "game/end_method.h"
 #include "game/read_game.h"
 #include "game/read_move.h"
+#include "game/reader_notes.h"
 #include "game/record.h"
 #include "game/scan.h"
 #include "reveal/decipher.h"
@@ -33,6 +34,8 @@
 #include "tests/game/move_section_scan.h"
 #include "text/location.h"
 #include "text/text.h"
+#include "text/utf8.h"
+#include "text/visible.h"
 
 namespace fuzz {
 
@@ -218,6 +221,60 @@ bool SameTags(const game::TagPairList& a, const Tags& b) {
       a, b, [](const auto& x, const auto& y) { return x.key == y.key && x.value == y.value; });
 }
 
+// Bytes shown on one readable line: printable ASCII as it is, anything else as \xNN.
+std::string Escaped(std::string_view bytes) {
+  std::string shown = "\"";
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte <= 0x7E && c != '\\' && c != '"') {
+      shown += c;
+    } else {
+      shown += "\\x";
+      reveal::AppendHex(shown, byte);
+    }
+  }
+  return shown + "\"";
+}
+
+// Every token of a move section, past the result tokens too, against the model's.
+Result CompareTokens(std::string_view prepared) {
+  struct Collector final : game::TokenVisitor {
+    bool Found(const game::Token& token) override {
+      tokens.push_back(token);
+      return true;
+    }
+    std::vector<game::Token> tokens;
+  } collector;
+  game::VisitTokens(prepared, collector);
+  const std::vector<game::Token> expected = ReferenceTokens(prepared);
+  const auto same = [](const game::Token& a, const game::Token& b) {
+    return a.kind == b.kind && a.offset == b.offset && a.length == b.length;
+  };
+  if (!std::ranges::equal(collector.tokens, expected, same))
+    return std::unexpected("tokens differ from the model's");
+  return {};
+}
+
+// The notes on what the reader passes over, all of them kept, against the model's: the same
+// places in the file, the words as they stand there, shortened only when long.
+Result CompareNotes(std::string_view bytes, std::string_view prepared) {
+  const game::ReaderNotes found = game::FindReaderNotes(bytes, bytes.size());
+  const std::vector<ReferenceNote> expected = ReferenceNotes(prepared);
+  if (found.wordsNotKept != 0 || found.notes.size() != expected.size())
+    return std::unexpected("notes differ in number from the model's");
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const game::ReaderNote& note = found.notes[i];
+    const ReferenceNote& model = expected[i];
+    const bool afterResult = note.kind == game::ReaderNote::Kind::kMovesAfterResult;
+    if (afterResult != model.afterResult ||
+        note.offset != game::OriginalOffset(bytes, model.offset) ||
+        !model.text.starts_with(note.text) || note.shortened != (note.text != model.text) ||
+        !bytes.substr(note.offset).starts_with(note.text))
+      return std::unexpected("note on " + Escaped(note.text) + ", model " + Escaped(model.text));
+  }
+  return {};
+}
+
 // The scanner's pieces against the literal model, and the record against what they yield.
 Result CheckAgainstReferenceScan(std::string_view bytes,
                                  const std::expected<game::GameRecord, game::ReadError>& record) {
@@ -227,6 +284,8 @@ Result CheckAgainstReferenceScan(std::string_view bytes,
   const std::string prepared = game::PrepareMoveSection(std::string(bytes));
   if (prepared != ReferencePrepare(bytes))
     return std::unexpected("prepared move section differs from the model");
+  if (auto same = CompareTokens(prepared); !same) return same;
+  if (auto same = CompareNotes(bytes, prepared); !same) return same;
   const game::MoveSectionScan scan = game::ScanMoveSection(prepared);
   const game::MoveSectionScan expected = ReferenceScan(prepared);
   if (scan.result != expected.result)
@@ -260,21 +319,6 @@ Result CheckAgainstReferenceScan(std::string_view bytes,
       return std::unexpected("record comments differ from the scan");
   if (record->Outcome() != scan.result) return std::unexpected("outcome differs from the scan");
   return {};
-}
-
-// Bytes shown on one readable line: printable ASCII as it is, anything else as \xNN.
-std::string Escaped(std::string_view bytes) {
-  std::string shown = "\"";
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte <= 0x7E && c != '\\' && c != '"') {
-      shown += c;
-    } else {
-      shown += "\\x";
-      reveal::AppendHex(shown, byte);
-    }
-  }
-  return shown + "\"";
 }
 
 std::string Shown(const std::expected<std::string, std::string>& result) {
@@ -448,6 +492,40 @@ std::optional<std::string_view> Between(std::string_view text, std::string_view 
   return rest.substr(0, end);
 }
 
+// The line of an error as the tools show it: valid UTF-8 without a control character but tab,
+// and the character at `offset`, where a token starts, in the column the locator gives.
+Result CheckShownLine(const text::Location& location, std::size_t offset) {
+  const std::string shown = text::Visible(location.lineText);
+  for (std::string_view rest = shown; !rest.empty();) {
+    const auto character = text::DecodeUtf8(rest);
+    if (!character) return std::unexpected("shown line not UTF-8: " + Escaped(shown));
+    const char32_t c = character->codePoint;
+    if ((c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F))
+      return std::unexpected("control character in the shown line: " + Escaped(shown));
+    rest.remove_prefix(character->length);
+  }
+  const std::size_t shownOffset = text::Visible(location.lineText.substr(0, offset)).size();
+  if (text::LocationOf(shown, shownOffset).column != location.column)
+    return std::unexpected("error column moved in the shown line: " + Escaped(shown));
+  return {};
+}
+
+// The notes that go with a failed read: in the order of the file, and only before the failing
+// move token; none for a FEN tag, which fails before any move is read.
+Result CheckNotesBeforeError(std::string_view bytes, const game::ReadError& error) {
+  const game::ReaderNotes found = game::FindReaderNotes(bytes, 20, &error);
+  if (error.fenTag && !found.notes.empty()) return std::unexpected("notes after a FEN error");
+  const std::size_t failure = game::LocateReadError(bytes, error).offset;
+  std::size_t last = 0;
+  for (const game::ReaderNote& note : found.notes) {
+    if (note.offset < last || note.offset >= failure || note.text.empty() ||
+        !bytes.substr(note.offset).starts_with(note.text))
+      return std::unexpected("note on " + Escaped(note.text) + " out of place");
+    last = note.offset + 1;
+  }
+  return {};
+}
+
 // The location of a reading error points, in the original bytes, at what the error names: the
 // token of a move that cannot be decoded, a token that names the invalid move, or the value of
 // the first FEN tag, on one line of the file.
@@ -461,6 +539,8 @@ Result CheckErrorLocation(std::string_view bytes, const game::ReadError& error) 
   const text::Location location = text::LocationOf(bytes, span.offset);
   if (location.lineText.data() + location.lineText.size() < at.data() + at.size())
     return std::unexpected("error location beyond its line: " + error.text);
+  const auto inLine = static_cast<std::size_t>(at.data() - location.lineText.data());
+  if (auto shown = CheckShownLine(location, inLine); !shown) return shown;
   if (error.fenTag) {
     if (bytes.size() > kMaxReferenceScan) return {};
     for (const ReferenceTagPair& pair : ReferenceTagPairs(bytes)) {
@@ -491,8 +571,10 @@ Result CheckGameFile(std::string_view bytes) {
   auto record = game::ReadGame(std::string(bytes));
   if (!record && !record.error().text.starts_with("chess: pgn "))
     return std::unexpected("unexpected error text: " + record.error().text);
-  if (!record)
+  if (!record) {
     if (auto checked = CheckErrorLocation(bytes, record.error()); !checked) return checked;
+    if (auto checked = CheckNotesBeforeError(bytes, record.error()); !checked) return checked;
+  }
   if (record)
     if (auto checked = CheckRecord(*record); !checked) return checked;
   if (bytes.size() <= kMaxReferenceScan) return CheckAgainstReferenceScan(bytes, record);

@@ -1,5 +1,6 @@
 #include "tests/fuzz/reference_scan.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace fuzz {
@@ -121,22 +122,24 @@ std::string ReferencePrepare(std::string_view s) {
   }
 }
 
-game::MoveSectionScan ReferenceScan(std::string_view s) {
-  game::MoveSectionScan scan;
+std::vector<game::Token> ReferenceTokens(std::string_view s) {
+  std::vector<game::Token> tokens;
+  auto take = [&tokens](game::TokenKind kind, std::size_t begin, std::size_t end) {
+    tokens.push_back({kind, begin, end - begin});
+    return end;
+  };
   std::size_t i = 0;
   while (i < s.size()) {
     // Move number.
     std::size_t d = i;
     while (d < s.size() && IsDigit(s[d])) ++d;
     if (d > i && d < s.size() && s[d] == '.') {
-      i = d + 1;
+      i = take(game::TokenKind::kMoveNumber, i, d + 1);
       continue;
     }
     // Move: castling, or a word run holding a file letter directly before a rank digit.
     if (s.substr(i, 5) == "O-O-O" || s.substr(i, 3) == "O-O") {
-      const std::size_t length = s.substr(i, 5) == "O-O-O" ? 5 : 3;
-      scan.entries.push_back({std::string(s.substr(i, length)), {}});
-      i += length;
+      i = take(game::TokenKind::kMove, i, i + (s.substr(i, 5) == "O-O-O" ? 5 : 3));
       continue;
     }
     std::size_t w = i;
@@ -150,32 +153,101 @@ game::MoveSectionScan ReferenceScan(std::string_view s) {
           (s[w + 1] == 'Q' || s[w + 1] == 'R' || s[w + 1] == 'B' || s[w + 1] == 'N'))
         w += 2;
       if (w < s.size() && (s[w] == '+' || s[w] == '#')) ++w;
-      scan.entries.push_back({std::string(s.substr(i, w - i)), {}});
-      i = w;
+      i = take(game::TokenKind::kMove, i, w);
       continue;
     }
     // Comment and variation, each to the first closing character.
     if (s[i] == '{' && s.find('}', i + 1) != std::string_view::npos) {
-      const std::size_t close = s.find('}', i + 1);
-      const std::string_view comment = s.substr(i + 1, close - i - 1);
-      if (!comment.empty() && !scan.entries.empty())
-        scan.entries.back().comments.emplace_back(Trim(comment));
-      i = close + 1;
+      i = take(game::TokenKind::kComment, i, s.find('}', i + 1) + 1);
       continue;
     }
     if (s[i] == '(' && s.find(')', i + 1) != std::string_view::npos) {
-      i = s.find(')', i + 1) + 1;
+      i = take(game::TokenKind::kVariation, i, s.find(')', i + 1) + 1);
       continue;
     }
-    for (std::string_view result : {"*", "0-1", "1-0", "1/2-1/2"}) {
-      if (s.substr(i, result.size()) == result) {
-        scan.result = result;
-        return scan;
+    bool result = false;
+    for (std::string_view text : {"*", "0-1", "1-0", "1/2-1/2"}) {
+      if (s.substr(i, text.size()) == text) {
+        i = take(game::TokenKind::kResult, i, i + text.size());
+        result = true;
+        break;
       }
     }
-    ++i;
+    if (!result) ++i;
+  }
+  return tokens;
+}
+
+game::MoveSectionScan ReferenceScan(std::string_view s) {
+  game::MoveSectionScan scan;
+  for (const game::Token& token : ReferenceTokens(s)) {
+    const std::string_view text = s.substr(token.offset, token.length);
+    if (token.kind == game::TokenKind::kResult) {
+      scan.result = text;
+      return scan;
+    }
+    if (token.kind == game::TokenKind::kMove) scan.entries.push_back({std::string(text), {}});
+    if (token.kind == game::TokenKind::kComment && text.size() > 2 && !scan.entries.empty())
+      scan.entries.back().comments.emplace_back(Trim(text.substr(1, text.size() - 2)));
   }
   return scan;
+}
+
+std::vector<ReferenceNote> ReferenceNotes(std::string_view s) {
+  const std::vector<game::Token> tokens = ReferenceTokens(s);
+  std::vector<bool> skipped(s.size(), true);  // neither covered by a token nor white space
+  std::size_t wordsEnd = s.size();
+  std::size_t first = 0;  // the first token after the words
+  for (; first < tokens.size(); ++first) {
+    const game::Token& token = tokens[first];
+    if (token.kind == game::TokenKind::kResult) {
+      wordsEnd = token.offset;
+      break;
+    }
+    for (std::size_t k = token.offset; k < token.offset + token.length; ++k) skipped[k] = false;
+  }
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t space = 0;
+    for (std::size_t length = 1; length <= 3 && space == 0; ++length)
+      if (IsWhiteSpace(Decode(s.substr(i), length))) space = length;
+    for (std::size_t k = i; k < i + space; ++k) skipped[k] = false;
+    i += std::max<std::size_t>(space, 1);
+  }
+  std::vector<ReferenceNote> notes;
+  for (std::size_t i = 0; i < wordsEnd;) {
+    if (!skipped[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < wordsEnd && skipped[end]) ++end;
+    const std::string_view word = s.substr(i, end - i);
+    // What is left of the word once its NAGs and e.p. marks are taken out, left to right.
+    std::string rest;
+    for (std::size_t k = 0; k < word.size();) {
+      if (word[k] == '$' && k + 1 < word.size() && IsDigit(word[k + 1])) {
+        for (++k; k < word.size() && IsDigit(word[k]);) ++k;
+      } else if (word.substr(k, 4) == "e.p.") {
+        k += 4;
+      } else {
+        rest += word[k++];
+      }
+    }
+    const bool saysSomething = std::any_of(rest.begin(), rest.end(), [](char c) {
+      return IsWordChar(c) || static_cast<unsigned char>(c) >= 0x80;
+    });
+    if (saysSomething || word == "--") notes.push_back({i, std::string(word), false});
+    i = end;
+  }
+  if (first < tokens.size()) {
+    for (std::size_t k = first + 1; k < tokens.size(); ++k) {
+      if (tokens[k].kind != game::TokenKind::kMove) continue;
+      const game::Token& result = tokens[first];
+      notes.push_back({result.offset, std::string(s.substr(result.offset, result.length)), true});
+      break;
+    }
+  }
+  return notes;
 }
 
 }  // namespace fuzz

@@ -63,6 +63,21 @@ TEST(PrepareMoveSectionTest, TrimsAndDropsLines) {
   EXPECT_EQ(game::PrepareMoveSection(""), "");
 }
 
+// Several offsets of the prepared text placed in one walk: a joining line feed stands for the end
+// of the line it follows, and an offset past the text for the end of the file.
+TEST(PrepareMoveSectionTest, OffsetsBackInTheOriginal) {
+  const std::string original =
+      "[Event \"x\"]\r\n  1. e4 \t\r\n\n\xC2\xA0"
+      "e5 Nf3\n";
+  ASSERT_EQ(game::PrepareMoveSection(original), "1. e4\ne5 Nf3");
+  const std::vector<std::size_t> prepared = {0, 3, 5, 6, 9, 12, 13, 99};
+  EXPECT_EQ(game::OriginalOffsets(original, prepared),
+            (std::vector<std::size_t>{15, 18, 20, 27, 30, 33, 34, 34}));
+  for (std::size_t i = 0; i < prepared.size(); ++i)
+    EXPECT_EQ(game::OriginalOffset(original, prepared[i]),
+              game::OriginalOffsets(original, prepared)[i]);
+}
+
 TEST(ScanMoveSectionTest, CutsTokens) {
   struct Case {
     const char* text;
@@ -133,6 +148,31 @@ TEST(VisitMoveSectionTest, HandsOverViewsInTextOrder) {
   EXPECT_EQ(game::VisitMoveSection(text, recorder), "1-0");
   EXPECT_EQ(recorder.seen,
             (std::vector<std::string>{"move e4", "comment best", "move e5", "move Nf3"}));
+}
+
+// Every token with its bytes, as the replay's scan cuts them, and on past the result tokens.
+TEST(VisitTokensTest, HandsOverEveryTokenWithItsSpan) {
+  struct Collector final : game::TokenVisitor {
+    explicit Collector(std::string_view s, std::size_t maxTokens) : text(s), limit(maxTokens) {}
+    bool Found(const game::Token& token) override {
+      static constexpr const char* kKinds[] = {"number", "move", "comment", "variation", "result"};
+      seen.push_back(std::string(kKinds[static_cast<int>(token.kind)]) + " " +
+                     std::string(text.substr(token.offset, token.length)));
+      return seen.size() < limit;
+    }
+    std::string_view text;
+    std::size_t limit;
+    std::vector<std::string> seen;
+  };
+  const std::string text = "1... e4!? {a} hello (1. d4) $1 0-0 1-0\n{ b 2. c4 1/2-1/2 Nf3#";
+  Collector all(text, 100);
+  game::VisitTokens(text, all);
+  EXPECT_EQ(all.seen, (std::vector<std::string>{"number 1.", "move e4", "comment {a}",
+                                                "variation (1. d4)", "result 1-0", "number 2.",
+                                                "move c4", "result 1/2-1/2", "move Nf3#"}));
+  Collector three(text, 3);
+  game::VisitTokens(text, three);
+  EXPECT_EQ(three.seen.size(), 3u);
 }
 
 TEST(VisitMoveSectionTest, AVisitorEndsTheScan) {

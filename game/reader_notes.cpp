@@ -1,0 +1,135 @@
+#include "game/reader_notes.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "game/scan.h"
+#include "text/text.h"
+#include "text/utf8.h"
+
+namespace game {
+
+namespace {
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A byte that is never white space nor part of it: most of those in a word.
+constexpr bool IsPrintableAscii(char c) { return c > ' ' && c < 0x7F; }
+
+// A letter, digit or underscore, or a byte of a character beyond ASCII: what makes a skipped
+// run a word rather than punctuation.
+constexpr bool IsWordByte(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Whether a skipped run is worth a note: it holds a word byte outside the numeric annotation
+// glyphs and the e.p. marks that it may hold, or it is a null move.
+bool IsNoted(std::string_view run) {
+  if (run == "--") return true;
+  for (std::size_t i = 0; i < run.size();) {
+    if (run[i] == '$' && i + 1 < run.size() && IsDigit(run[i + 1])) {
+      for (++i; i < run.size() && IsDigit(run[i]);) ++i;
+    } else if (run.substr(i, 4) == "e.p.") {
+      i += 4;
+    } else if (IsWordByte(run[i])) {
+      return true;
+    } else {
+      ++i;
+    }
+  }
+  return false;
+}
+
+// Walks the tokens of a prepared move section and looks at what lies between them, up to the
+// first result token, or up to `readTo`; then only whether a move token follows that result.
+class NoteFinder final : public TokenVisitor {
+ public:
+  NoteFinder(std::string_view section, std::size_t maxWords, std::size_t readTo)
+      : section_(section), maxWords_(maxWords), readTo_(std::min(readTo, section.size())) {}
+
+  bool Found(const Token& token) override {
+    if (result_) {
+      if (token.kind != TokenKind::kMove) return true;
+      const std::string_view result = section_.substr(result_->offset, result_->length);
+      Keep(ReaderNote::Kind::kMovesAfterResult, result_->offset, result);
+      return false;
+    }
+    LookBetween(covered_, std::min(token.offset, readTo_));
+    if (token.offset >= readTo_) {
+      covered_ = readTo_;
+      return false;
+    }
+    covered_ = token.offset + token.length;
+    if (token.kind == TokenKind::kResult) result_ = token;
+    return true;
+  }
+
+  // What lies behind the last token, once the scan has ended.
+  ReaderNotes Finish(std::string_view original) && {
+    if (!result_) LookBetween(covered_, readTo_);
+    std::vector<std::size_t> offsets;
+    for (const ReaderNote& note : notes_.notes) offsets.push_back(note.offset);
+    offsets = OriginalOffsets(original, offsets);
+    for (std::size_t i = 0; i < offsets.size(); ++i) notes_.notes[i].offset = offsets[i];
+    return std::move(notes_);
+  }
+
+ private:
+  // Each run of [from, to) between white space, as the prepared text's trimming knows it.
+  void LookBetween(std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    const std::string_view gap = section_.substr(from, to - from);
+    for (std::size_t i = 0; i < gap.size();) {
+      if (const std::size_t space = text::SpaceLength(gap.substr(i))) {
+        i += space;
+        continue;
+      }
+      std::size_t end = i + 1;
+      while (end < gap.size() &&
+             (IsPrintableAscii(gap[end]) || text::SpaceLength(gap.substr(end)) == 0))
+        ++end;
+      if (IsNoted(gap.substr(i, end - i))) {
+        if (words_ < maxWords_) {
+          Keep(ReaderNote::Kind::kSkippedWord, from + i, gap.substr(i, end - i));
+        } else {
+          ++notes_.wordsNotKept;
+        }
+        ++words_;
+      }
+      i = end;
+    }
+  }
+
+  // A note on `text` at `offset` of the prepared text, which the finish moves into the file.
+  void Keep(ReaderNote::Kind kind, std::size_t offset, std::string_view text) {
+    std::size_t length = 0;
+    std::size_t characters = 0;
+    for (; length < text.size() && characters < kMaxNoteTextLength; ++characters)
+      length += text::FirstCharacter(text.substr(length)).size();
+    notes_.notes.push_back(
+        {kind, offset, std::string(text.substr(0, length)), length < text.size()});
+  }
+
+  std::string_view section_;
+  std::size_t maxWords_;
+  std::size_t readTo_;
+  std::size_t covered_ = 0;  // the end of the last token
+  std::size_t words_ = 0;
+  std::optional<Token> result_;
+  ReaderNotes notes_;
+};
+
+}  // namespace
+
+ReaderNotes FindReaderNotes(std::string_view original, std::size_t maxWords,
+                            const ReadError* error) {
+  if (error && error->fenTag) return {};
+  const std::string section = PrepareMoveSection(std::string(original));
+  NoteFinder finder(section, maxWords, error ? error->tokenOffset : section.size());
+  VisitTokens(section, finder);
+  return std::move(finder).Finish(original);
+}
+
+}  // namespace game

@@ -1,0 +1,76 @@
+#include "tools/read_error.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game/read_game.h"
+
+namespace {
+
+// The error text, the line and the caret, with the file's control characters shown visibly: the
+// caret still under the token, which a raw escape sequence before it would have moved.
+TEST(DescribeReadErrorTest, ControlCharactersShownWithTheCaretInPlace) {
+  const std::string game = "1. e4 \x1B[2J\x07 e5\r\x7F 2. Qh7\n";
+  const auto record = game::ReadGame(game);
+  ASSERT_FALSE(record);
+  EXPECT_EQ(tools::DescribeReadError("g.pgn", game, record.error()),
+            "g.pgn:1:21: chess: pgn decode error chess: failed to decode notation text \"Qh7\" for "
+            "position rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2 on move 2\n"
+            "1. e4 \u241B[2J\u2407 e5\u240D\u2421 2. Qh7\n" +
+                std::string(20, ' ') + "^\n");
+  // A FEN tag's value is part of the error text: shown the same way.
+  const std::string fen = "[FEN \"8/8/8/8/8/8/8/8 \x1B[2J - - 0 1\"]\n";
+  const auto bad = game::ReadGame(fen);
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(tools::DescribeReadError("g.pgn", fen, bad.error()),
+            "g.pgn:1:7: chess: pgn decode error chess: fen invalid turn \u241B[2J on tag FEN\n"
+            "[FEN \"8/8/8/8/8/8/8/8 \u241B[2J - - 0 1\"]\n"
+            "      ^\n");
+}
+
+TEST(DescribeReaderNotesTest, OneLineForEachNote) {
+  const std::string game =
+      std::string("1. e4 e5 2. 0-0 h\x1Bi\n").append(50, 'x').append(" 1-0 [Event \"b\"] d4");
+  const std::string notes =
+      std::string(
+          "<stdin>:1:13: note: '0-0' is not a move and was skipped: castling is written with the "
+          "letter O\n"
+          "<stdin>:1:17: note: 'h\u241Bi' is not a move and was skipped\n"
+          "<stdin>:2:1: note: '")
+          .append(40, 'x')
+          .append(
+              "\u2026' is not a move and was skipped\n"
+              "<stdin>:2:52: note: the moves after the result '1-0' were not read: moves are read "
+              "up to the first result only (tag pairs further on still count)\n");
+  EXPECT_EQ(tools::DescribeReaderNotes("<stdin>", game), notes);
+  EXPECT_EQ(tools::DescribeReaderNotes("g.pgn", "1. e4!? $1 e5 2. exd6 e.p. 1-0"), "");
+  // A byte-order mark keeps a tag line in the move text, and shows as nothing: it is named.
+  EXPECT_EQ(tools::DescribeReaderNotes("g.pgn", "\xEF\xBB\xBF[Site \"Paris\"]\n1. e4 *"),
+            "g.pgn:1:1: note: '[Site' is not a move and was skipped: a byte-order mark before it "
+            "keeps its line in the move text\n"
+            "g.pgn:1:8: note: '\"Paris\"]' is not a move and was skipped\n");
+}
+
+// Twenty words shown, then how many more there are, in their place before the note on the moves
+// after the result.
+TEST(DescribeReaderNotesTest, TwentyWordsThenTheCount) {
+  std::string game;
+  std::string twenty;
+  for (int i = 0; i < 23; ++i) {
+    const std::string word = std::string("w").append(std::to_string(i + 10));
+    if (i < 20) {
+      twenty.append("g.pgn:").append(std::to_string(i + 1)).append(":1: note: '").append(word);
+      twenty.append("' is not a move and was skipped\n");
+    }
+    game += word + "\n";
+  }
+  EXPECT_EQ(tools::DescribeReaderNotes("g.pgn", game), twenty + "g.pgn: note: 3 more not shown\n");
+  EXPECT_EQ(tools::DescribeReaderNotes("g.pgn", game + "* e4"),
+            twenty +
+                "g.pgn: note: 3 more not shown\n"
+                "g.pgn:24:1: note: the moves after the result '*' were not read: moves are read up "
+                "to the first result only (tag pairs further on still count)\n");
+}
+
+}  // namespace

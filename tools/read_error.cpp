@@ -1,0 +1,83 @@
+#include "tools/read_error.h"
+
+#include "game/reader_notes.h"
+#include "text/location.h"
+#include "text/visible.h"
+
+namespace tools {
+
+namespace {
+
+// "PATH:LINE:COLUMN: " for byte `offset` of `original`.
+std::string Where(std::string_view path, std::string_view original, std::size_t offset) {
+  const text::Location at = text::LocationOf(original, offset);
+  return std::string(path) + ':' + std::to_string(at.line) + ':' + std::to_string(at.column) + ": ";
+}
+
+// Whether `word` is castling written with zeros, which the reader skips, with its marks.
+bool IsCastlingWithZeros(std::string_view word) {
+  const std::size_t marks = word.find_first_of("+#!?");
+  word = word.substr(0, marks);
+  return word == "0-0" || word == "0-0-0";
+}
+
+// What a note says.
+std::string Note(const game::ReaderNote& note) {
+  // A byte-order mark takes no room on a terminal: named rather than shown.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const bool marked = note.text.starts_with(kByteOrderMark);
+  const std::string_view word =
+      std::string_view(note.text).substr(marked ? kByteOrderMark.size() : 0);
+  std::string quoted = "'" + text::Visible(word) + (note.shortened ? "\u2026'" : "'");
+  switch (note.kind) {
+    case game::ReaderNote::Kind::kSkippedWord:
+      quoted.append(" is not a move and was skipped");
+      if (marked) quoted.append(": a byte-order mark before it keeps its line in the move text");
+      if (IsCastlingWithZeros(word)) quoted.append(": castling is written with the letter O");
+      return quoted;
+    case game::ReaderNote::Kind::kMovesAfterResult:
+      return "the moves after the result " + quoted +
+             " were not read: moves are read up to the first result only (tag pairs further on "
+             "still count)";
+  }
+  return quoted;
+}
+
+}  // namespace
+
+std::string DescribeReadError(std::string_view path, std::string_view original,
+                              const game::ReadError& error) {
+  const game::Span span = game::LocateReadError(original, error);
+  const text::Location at = text::LocationOf(original, span.offset);
+  std::string shown = Where(path, original, span.offset);
+  shown += text::Visible(error.text);
+  shown += '\n';
+  // One shown character for each column, so the caret made for the line itself stays in place.
+  shown += text::Visible(at.lineText);
+  shown += '\n';
+  shown += text::CaretLine(at.lineText, at.column);
+  shown += '\n';
+  return shown;
+}
+
+std::string DescribeReaderNotes(std::string_view path, std::string_view original,
+                                const game::ReadError* error) {
+  const game::ReaderNotes found = game::FindReaderNotes(original, kMaxShownWords, error);
+  std::string shown;
+  // The words not shown stand right behind those shown, before any other note.
+  bool counted = found.wordsNotKept == 0;
+  auto count = [&] {
+    if (counted) return;
+    shown +=
+        std::string(path) + ": note: " + std::to_string(found.wordsNotKept) + " more not shown\n";
+    counted = true;
+  };
+  for (const game::ReaderNote& note : found.notes) {
+    if (note.kind != game::ReaderNote::Kind::kSkippedWord) count();
+    shown += Where(path, original, note.offset) + "note: " + Note(note) + '\n';
+  }
+  count();
+  return shown;
+}
+
+}  // namespace tools

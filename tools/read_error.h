@@ -1,0 +1,31 @@
+// A game file that cannot be read, shown as compilers show an error, so that editors jump to it;
+// and notes, shown the same way, on what the reader passes over without a word. Every byte of
+// the file that they show has its control characters made visible.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "game/read_game.h"
+
+namespace tools {
+
+// "FILE:LINE:COLUMN: <error text>", then the file's line and a caret under the first character
+// of what the error names; `original` is the text that ReadGame was given. Each line ends with a
+// line feed.
+std::string DescribeReadError(std::string_view path, std::string_view original,
+                              const game::ReadError& error);
+
+// The most notes on skipped words that DescribeReaderNotes shows.
+inline constexpr std::size_t kMaxShownWords = 20;
+
+// One line for each note of game::FindReaderNotes on `original`, the text that ReadGame was
+// given, in the order of the file: "FILE:LINE:COLUMN: note: <what>". Of the skipped words the
+// first kMaxShownWords, then "FILE: note: N more not shown"; the note on the moves after the
+// result comes last all the same. With `error`, the read's failure, only notes on what the
+// reader met before it. "" when there is nothing to note.
+std::string DescribeReaderNotes(std::string_view path, std::string_view original,
+                                const game::ReadError* error = nullptr);
+
+}  // namespace tools
