@@ -45,4 +45,18 @@ std::string Visible(std::string_view s) {
   return shown;
 }
 
+bool HoldsControlCharacter(std::string_view s) {
+  while (!s.empty()) {
+    const auto character = DecodeUtf8(s);
+    if (!character) {
+      s.remove_prefix(1);
+      continue;
+    }
+    const char32_t c = character->codePoint;
+    if ((c < 0x20 && c != '\t' && c != '\n') || (c >= 0x7F && c <= 0x9F)) return true;
+    s.remove_prefix(character->length);
+  }
+  return false;
+}
+
 }  // namespace text

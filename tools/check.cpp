@@ -19,6 +19,7 @@
 #include "reveal/key.h"
 #include "reveal/slot.h"
 #include "text/utf8.h"
+#include "text/visible.h"
 #include "tools/command_line.h"
 #include "tools/game_file.h"
 
@@ -152,22 +153,6 @@ std::string Reason(const Position& pos, game::EndMethod method) {
   }
 }
 
-// Whether `text` holds a control character (C0 but tab and line feed, DEL, C1): a message
-// deciphered with a key it was not sealed with is bytes at random, and shows them.
-bool HoldsControlCharacter(std::string_view text) {
-  while (!text.empty()) {
-    const auto character = text::DecodeUtf8(text);
-    if (!character) {
-      text.remove_prefix(1);
-      continue;
-    }
-    const char32_t c = character->codePoint;
-    if ((c < 0x20 && c != '\t' && c != '\n') || (c >= 0x7F && c <= 0x9F)) return true;
-    text.remove_prefix(character->length);
-  }
-  return false;
-}
-
 // Appends "<label><value>" and a line end.
 void AddLine(std::string& out, std::string_view label, std::string_view value) {
   out += label;
@@ -222,7 +207,7 @@ int Check(int argc, char** argv) {
   AddLine(out, "Moves Hash: ", *key);
   out += revealed.printed;
   AddLine(out, "Result: ", revealed.result);
-  if (HoldsControlCharacter(revealed.result))
+  if (text::HoldsControlCharacter(revealed.result))
     out += "Warning: this game's key is probably not the one the message was sealed with\n";
   return tools::Finish(kProgram, out, 0);
 }

@@ -56,4 +56,25 @@ TEST(VisibleTest, ColumnsAgreeWithTheLocator) {
   EXPECT_EQ(text::CaretLine(line, column), std::string(5, ' ') + "\t" + std::string(8, ' ') + "^");
 }
 
+// A message deciphered with the wrong key is bytes at random; what is not UTF-8 is passed over,
+// and the judgement still ends.
+TEST(VisibleTest, HoldsControlCharacterJudgesAnyBytes) {
+  struct Case {
+    std::string_view text;
+    bool holds;
+  } cases[] = {
+      {"Well played!\tTwice\n", false},
+      {"bell\x07", true},
+      {"\x7F", true},
+      {"\xC2\x85", true},
+      {"\xC3\xA9t\xC3\xA9", false},
+      {"\xFF", false},
+      {"\xC3\x01", true},
+      {"\xE2\x80", false},
+      {"", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(text::HoldsControlCharacter(c.text), c.holds) << testing::PrintToString(c.text);
+}
+
 }  // namespace
