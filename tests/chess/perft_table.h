@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "chess/movegen.h"
+#include "chess/position.h"
+
 namespace perft_table {
 
 struct Row {
@@ -39,6 +42,15 @@ inline std::vector<Row> Rows() {
     rows.push_back(row);
   }
   return rows;
+}
+
+// `start` and every position one legal move on from it: the positions a test walks beyond a row.
+inline std::vector<chess::Position> StartAndNext(const chess::Position& start) {
+  chess::MoveList first;
+  chess::GenerateLegalMoves(start, first);
+  std::vector<chess::Position> positions{start};
+  for (chess::Move m : first) positions.push_back(start.After(m));
+  return positions;
 }
 
 // A row shows as its name, in test names and failure messages alike.

@@ -32,11 +32,7 @@ TEST_P(PerftTest, MatchesReferenceCounts) {
 TEST_P(PerftTest, MovesToASquareAsListed) {
   auto start = chess::Position::FromFen(GetParam().fen);
   ASSERT_TRUE(start) << start.error();
-  chess::MoveList first;
-  chess::GenerateLegalMoves(*start, first);
-  std::vector<chess::Position> positions{*start};
-  for (chess::Move m : first) positions.push_back(start->After(m));
-  for (const chess::Position& pos : positions) {
+  for (const chess::Position& pos : perft_table::StartAndNext(*start)) {
     chess::MoveList all, to;
     chess::GenerateLegalMoves(pos, all);
     for (int s = 0; s < 64; ++s) {

@@ -92,11 +92,7 @@ TEST(ReadSanTest, ReadsBackTheSanOfEveryMove) {
     SCOPED_TRACE(row.name);
     const auto start = chess::Position::FromFen(row.fen);
     ASSERT_TRUE(start) << start.error();
-    chess::MoveList first;
-    chess::GenerateLegalMoves(*start, first);
-    std::vector<chess::Position> positions{*start};
-    for (chess::Move m : first) positions.push_back(start->After(m));
-    for (const chess::Position& pos : positions) {
+    for (const chess::Position& pos : perft_table::StartAndNext(*start)) {
       chess::MoveList legal;
       chess::GenerateLegalMoves(pos, legal);
       for (chess::Move m : legal) {
