@@ -1,0 +1,35 @@
+# What the scripts share; each one sources this file. Not a program of its own.
+
+# Makes sure that the Debian packages named are installed. Run as root it installs those that
+# are missing, quietly; otherwise it names them and ends the script with status 1.
+require_packages() {
+  local missing=() package log
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "matelock needs these Debian packages: ${missing[*]}" >&2
+    echo "install them with: sudo apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "installing ${missing[*]}"
+  local -x DEBIAN_FRONTEND=noninteractive
+  # The installer's progress goes to a log, shown only when it fails.
+  log=$(mktemp)
+  if ! { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
+    >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    exit 1
+  fi
+  rm -f "$log"
+}
+
+# Removes the build folder $1 unless Ninja made it: a folder that another generator made cannot
+# be configured with Ninja, so it is made afresh.
+remove_foreign_build() {
+  grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$1/CMakeCache.txt" || rm -rf "$1"
+}
