@@ -12,7 +12,7 @@ namespace game {
 
 namespace {
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using text::IsAsciiDigit;
 
 // A byte that is never white space nor part of it: most of those in a word.
 constexpr bool IsPrintableAscii(char c) { return c > ' ' && c < 0x7F; }
@@ -20,7 +20,7 @@ constexpr bool IsPrintableAscii(char c) { return c > ' ' && c < 0x7F; }
 // A letter, digit or underscore, or a byte of a character beyond ASCII: what makes a skipped
 // run a word rather than punctuation.
 constexpr bool IsWordByte(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+  return IsAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
          static_cast<unsigned char>(c) >= 0x80;
 }
 
@@ -29,8 +29,8 @@ constexpr bool IsWordByte(char c) {
 bool IsNoted(std::string_view run) {
   if (run == "--") return true;
   for (std::size_t i = 0; i < run.size();) {
-    if (run[i] == '$' && i + 1 < run.size() && IsDigit(run[i + 1])) {
-      for (++i; i < run.size() && IsDigit(run[i]);) ++i;
+    if (run[i] == '$' && i + 1 < run.size() && IsAsciiDigit(run[i + 1])) {
+      for (++i; i < run.size() && IsAsciiDigit(run[i]);) ++i;
     } else if (run.substr(i, 4) == "e.p.") {
       i += 4;
     } else if (IsWordByte(run[i])) {

@@ -7,19 +7,20 @@
 #include <cstring>
 #include <utility>
 
+#include "chess/notation.h"
 #include "text/text.h"
 
 namespace game {
 
 namespace {
 
+using chess::IsFileLetter, text::IsAsciiDigit;
+
 constexpr std::size_t kNone = std::string_view::npos;
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
 constexpr bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
 constexpr bool IsWordChar(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  return IsAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 // The separators allowed between a tag's key and its opening quote.
 constexpr bool IsTagSpace(char c) {
@@ -27,27 +28,40 @@ constexpr bool IsTagSpace(char c) {
 }
 
 // Character classes for the move-text scan, as bits of one table so that each test is a load.
-enum CharClass : std::uint8_t {
-  kDigit = 1,
-  kWord = 2,
-  kFile = 4,
-  kRankDigit = 8,
+enum class CharClass : std::uint8_t {
+  None = 0,
+  Digit = 1,
+  Word = 2,
+  File = 4,
+  RankDigit = 8,
   // Can start a move number, a move, a comment, a variation or a result: any other character
   // is skipped at once, which keeps the spaces and dots between moves cheap.
-  kStart = 16,
+  Start = 16,
 };
-constexpr std::array<std::uint8_t, 256> kClass = [] {
-  std::array<std::uint8_t, 256> table{};
+constexpr CharClass operator|(CharClass a, CharClass b) {
+  return static_cast<CharClass>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+constexpr CharClass operator&(CharClass a, CharClass b) {
+  return static_cast<CharClass>(static_cast<std::uint8_t>(a) & static_cast<std::uint8_t>(b));
+}
+constexpr CharClass& operator|=(CharClass& a, CharClass b) { return a = a | b; }
+
+constexpr std::array<CharClass, 256> kClass = [] {
+  std::array<CharClass, 256> table{};
   for (int c = 0; c < 256; ++c) {
     const char ch = static_cast<char>(c);
-    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
-        (IsDigit(ch) ? kDigit : 0) | (IsWordChar(ch) ? kWord : 0) | (IsFile(ch) ? kFile : 0) |
-        (IsRankDigit(ch) ? kRankDigit : 0) |
-        (IsWordChar(ch) || ch == '{' || ch == '(' || ch == '*' ? kStart : 0));
+    CharClass& classes = table[static_cast<std::size_t>(c)];
+    if (IsAsciiDigit(ch)) classes |= CharClass::Digit;
+    if (IsWordChar(ch)) classes |= CharClass::Word;
+    if (IsFileLetter(ch)) classes |= CharClass::File;
+    if (IsRankDigit(ch)) classes |= CharClass::RankDigit;
+    if (IsWordChar(ch) || ch == '{' || ch == '(' || ch == '*') classes |= CharClass::Start;
   }
   return table;
 }();
-constexpr bool Is(char c, CharClass k) { return kClass[static_cast<unsigned char>(c)] & k; }
+constexpr bool Is(char c, CharClass k) {
+  return (kClass[static_cast<unsigned char>(c)] & k) != CharClass::None;
+}
 
 // The first `c` at or after a position, for positions that never decrease: each character is
 // looked at once, however many times the question is asked.
@@ -230,7 +244,7 @@ class MoveSectionScan {
     for (std::size_t i = 0; i < s_.size();) {
       const char c = s_[i];
       // Most characters between tokens are blanks and dots: skipping them stays the straight path.
-      if (!Is(c, kStart)) [[likely]] {
+      if (!Is(c, CharClass::Start)) [[likely]] {
         ++i;
         continue;
       }
@@ -270,10 +284,10 @@ class MoveSectionScan {
  private:
   // The end of a move number: its digits and one dot ("12." of "12..."), or kNone.
   std::size_t MoveNumberEnd(std::size_t i) {
-    if (!Is(s_[i], kDigit)) return kNone;
+    if (!Is(s_[i], CharClass::Digit)) return kNone;
     if (i >= digitsEnd_) {
       digitsEnd_ = i;
-      while (digitsEnd_ < s_.size() && Is(s_[digitsEnd_], kDigit)) ++digitsEnd_;
+      while (digitsEnd_ < s_.size() && Is(s_[digitsEnd_], CharClass::Digit)) ++digitsEnd_;
     }
     return digitsEnd_ < s_.size() && s_[digitsEnd_] == '.' ? digitsEnd_ + 1 : kNone;
   }
@@ -282,12 +296,13 @@ class MoveSectionScan {
   // rest of a word run that still holds a file-digit pair, with a promotion and a check mark.
   std::size_t MoveEnd(std::size_t i) {
     if (s_[i] == 'O' && s_.substr(i, 3) == "O-O") return i + (s_.substr(i, 5) == "O-O-O" ? 5 : 3);
-    if (!Is(s_[i], kWord)) return kNone;
+    if (!Is(s_[i], CharClass::Word)) return kNone;
     if (i >= wordEnd_) {
       wordEnd_ = i + 1;
       lastPair_ = kNone;
-      while (wordEnd_ < s_.size() && Is(s_[wordEnd_], kWord)) {
-        if (Is(s_[wordEnd_], kRankDigit) && Is(s_[wordEnd_ - 1], kFile)) lastPair_ = wordEnd_ - 1;
+      while (wordEnd_ < s_.size() && Is(s_[wordEnd_], CharClass::Word)) {
+        if (Is(s_[wordEnd_], CharClass::RankDigit) && Is(s_[wordEnd_ - 1], CharClass::File))
+          lastPair_ = wordEnd_ - 1;
         ++wordEnd_;
       }
     }
