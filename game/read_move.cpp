@@ -66,8 +66,8 @@ std::optional<SanParts> ParseSan(std::string_view token) {
 // digit; for a pawn with its from-square, capture mark, target, promotion. Every such spelling
 // ends in the target and the promotion, and what comes before is made of parts with disjoint
 // alphabets in a fixed order, so it is compared part by part without writing the SAN out.
-bool Names(const SanParts& t, const chess::Position& pos, chess::Move m,
-           const chess::MoveList& legal) {
+bool TokenNamesMove(const SanParts& t, const chess::Position& pos, chess::Move m,
+                    const chess::MoveList& legal) {
   if (t.IsCastling()) return chess::FileOf(m.To()) == t.castling;
   if (t.promotion != m.Promotion()) return false;
   const bool capture = pos.IsCapture(m);
@@ -115,7 +115,8 @@ std::optional<chess::Move> ReadSan(std::string_view token, const chess::Position
   chess::MoveList legal;
   chess::GenerateLegalMovesTo(pos, target, legal);
   for (chess::Move m : legal)
-    if ((m.Kind() == chess::MoveKind::Castling) == castling && Names(*t, pos, m, legal)) return m;
+    if ((m.Kind() == chess::MoveKind::Castling) == castling && TokenNamesMove(*t, pos, m, legal))
+      return m;
   return std::nullopt;
 }
 

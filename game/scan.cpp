@@ -63,12 +63,12 @@ constexpr bool Is(char c, CharClass k) {
   return (kClass[static_cast<unsigned char>(c)] & k) != CharClass::None;
 }
 
-// The first `c` at or after a position, for positions that never decrease: each character is
-// looked at once, however many times the question is asked.
-class NextOf {
+// Finds the first `c` at or after a position, for positions that never decrease: each
+// character is looked at once, however many times the question is asked.
+class ForwardSearch {
  public:
-  NextOf(std::string_view s, char c) : s_(s), c_(c) {}
-  std::size_t From(std::size_t i) {
+  ForwardSearch(std::string_view s, char c) : s_(s), c_(c) {}
+  std::size_t FirstFrom(std::size_t i) {
     if (!known_ || at_ < i) {
       at_ = s_.find(c_, i);
       known_ = true;
@@ -129,12 +129,13 @@ std::size_t KeySeparator(std::string_view s, const Line& line) {
 // whether to go on.
 template <class Found>
 void WalkTagPairs(std::string_view s, Found&& found) {
-  NextOf nextOpen(s, '[');
+  ForwardSearch openingBrackets(s, '[');
   std::size_t from = 0;  // where the last pair ended: pairs do not overlap
   for (Line line = DescribeLine(s, 0);;) {
     const bool last = line.end == s.size();
     const Line next = last ? Line{s.size(), s.size(), kNone} : DescribeLine(s, line.end + 1);
-    if (const std::size_t open = nextOpen.From(std::max(from, line.start)); open < line.end) {
+    if (const std::size_t open = openingBrackets.FirstFrom(std::max(from, line.start));
+        open < line.end) {
       if (const std::size_t close = WrappedClose(s, next); close != kNone) {
         if (!found(s.substr(open + 1, line.end - open - 1),
                    s.substr(next.start + 1, close - next.start - 1)))
@@ -232,11 +233,12 @@ constexpr std::string_view kResults[] = {"*", "0-1", "1-0", "1/2-1/2"};
 // The scan of a prepared move section, one kind of token per step. Runs of digits and of word
 // characters are measured once, from where they are first met: any later position inside a run
 // ends where the run does, and a file-digit pair lies in the rest of the run exactly when the
-// last pair of the run starts at or after that position. Together with NextOf for "}" and ")"
-// this keeps the scan linear whatever the text.
+// last pair of the run starts at or after that position. Together with ForwardSearch for "}" and
+// ")" this keeps the scan linear whatever the text.
 class MoveSectionScan {
  public:
-  explicit MoveSectionScan(std::string_view s) : s_(s), nextBrace_(s, '}'), nextParen_(s, ')') {}
+  explicit MoveSectionScan(std::string_view s)
+      : s_(s), closingBraces_(s, '}'), closingParens_(s, ')') {}
 
   // Hands each token to `found(kind, begin, end)` in text order, as long as it returns true.
   template <class Found>
@@ -259,14 +261,14 @@ class MoveSectionScan {
         continue;
       }
       if (c == '{') {
-        if (const std::size_t close = nextBrace_.From(i + 1); close != kNone) {
+        if (const std::size_t close = closingBraces_.FirstFrom(i + 1); close != kNone) {
           if (!found(TokenKind::kComment, i, close + 1)) return;
           i = close + 1;
           continue;
         }
       }
       if (c == '(') {
-        if (const std::size_t close = nextParen_.From(i + 1); close != kNone) {
+        if (const std::size_t close = closingParens_.FirstFrom(i + 1); close != kNone) {
           if (!found(TokenKind::kVariation, i, close + 1)) return;
           i = close + 1;
           continue;
@@ -325,8 +327,8 @@ class MoveSectionScan {
   }
 
   std::string_view s_;
-  NextOf nextBrace_;
-  NextOf nextParen_;
+  ForwardSearch closingBraces_;
+  ForwardSearch closingParens_;
   std::size_t digitsEnd_ = 0;  // end of the digit run holding i, valid while i < it
   std::size_t wordEnd_ = 0, lastPair_ = kNone;  // the same for the word run, and its last pair
 };
