@@ -29,7 +29,7 @@ void ReadText(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     auto record = game::ReadGame(text);
     if (!record) {
-      state.SkipWithError(record.error().text.c_str());
+      state.SkipWithError(record.error().Text().c_str());
       return;
     }
     benchmark::DoNotOptimize(record->Moves().size());

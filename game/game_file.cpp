@@ -21,7 +21,7 @@ std::expected<GameRecord, GameFileError> GameFile::Read(std::string* keptText) {
   if (keptText) *keptText = *text;
   auto game = ReadGame(std::move(*text));
   if (!game) {
-    std::string error = game.error().text;
+    std::string error = game.error().Text();
     return std::unexpected(
         GameFileError{.text = std::move(error), .readError = std::move(game.error())});
   }

@@ -27,9 +27,9 @@ class Replay final : public MoveSectionVisitor {
     std::optional<chess::Move> move = ReadSan(token, pos);
     if (!move) {
       auto fail = [&](std::string text) {
-        error_ = ReadError{.text = std::move(text),
-                           .tokenOffset = static_cast<std::size_t>(token.data() - section_.data()),
-                           .tokenLength = token.size()};
+        error_ = Failure{.text = std::move(text),
+                         .tokenOffset = static_cast<std::size_t>(token.data() - section_.data()),
+                         .tokenLength = token.size()};
         return false;
       };
       const std::optional<chess::Move> candidate = chess::ParseMoveText(token);
@@ -51,12 +51,18 @@ class Replay final : public MoveSectionVisitor {
   // A comment comes only after a move that was applied, so it joins the latest one.
   void Comment(std::string_view comment) override { record_.AddComment(comment); }
 
-  const std::optional<ReadError>& Error() const { return error_; }
+  // The move token that could not be read, in the move section, and why.
+  struct Failure {
+    std::string text;
+    std::size_t tokenOffset;
+    std::size_t tokenLength;
+  };
+  std::optional<Failure>& Error() { return error_; }
 
  private:
   GameRecord& record_;
   std::string_view section_;  // what the tokens are views into
-  std::optional<ReadError> error_;
+  std::optional<Failure> error_;
 };
 
 }  // namespace
@@ -70,9 +76,8 @@ std::expected<GameRecord, ReadError> ReadGame(std::string text) {
     if (!IsFenKey(tag.key)) continue;
     auto pos = chess::Position::FromFen(tag.value);
     if (!pos)
-      return std::unexpected(ReadError{
-          .text = "chess: pgn decode error " + pos.error() + " on tag " + std::string(tag.key),
-          .fenTag = true});
+      return std::unexpected(ReadError::InFenTag("chess: pgn decode error " + pos.error() +
+                                                 " on tag " + std::string(tag.key)));
     start = *pos;
     break;
   }
@@ -89,7 +94,9 @@ std::expected<GameRecord, ReadError> ReadGame(std::string text) {
   record.Reserve(moveSection.size() / 4);
   Replay replay(record, moveSection);
   const std::string_view result = VisitMoveSection(moveSection, replay);
-  if (replay.Error()) return std::unexpected(*replay.Error());
+  if (auto& failure = replay.Error())
+    return std::unexpected(ReadError::InMoveToken(std::move(failure->text), failure->tokenOffset,
+                                                  failure->tokenLength));
   if (!record.Moves().empty()) EvaluateStatus(record);
 
   record.SetOutcome(std::string(result));
@@ -98,14 +105,14 @@ std::expected<GameRecord, ReadError> ReadGame(std::string text) {
   return record;
 }
 
-Span LocateReadError(std::string_view original, const ReadError& error) {
-  if (error.fenTag) {
+ReadErrorSpan LocateReadError(std::string_view original, const ReadError& error) {
+  if (error.fenTag_) {
     const std::optional<std::string_view> value = FenTagValue(original);
     if (!value) return {original.size(), 0};
     return {static_cast<std::size_t>(value->data() - original.data()), value->size()};
   }
   // A token lies within one line, which the preparation moved but did not change.
-  return {OriginalOffset(original, error.tokenOffset), error.tokenLength};
+  return {OriginalOffset(original, error.tokenOffset_), error.tokenLength_};
 }
 
 }  // namespace game

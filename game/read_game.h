@@ -5,19 +5,19 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "game/record.h"
 
 namespace game {
 
-// A game file that cannot be read: the error text, and what in the file it names.
-struct ReadError {
-  std::string text;
-  // The failing move token, as a span of the prepared move section; or, when `fenTag`, the
-  // first FEN tag's value.
-  bool fenTag = false;
-  std::size_t tokenOffset = 0;
-  std::size_t tokenLength = 0;
+class ReadError;
+struct ReaderNotes;
+
+// A span of the text that ReadGame was given.
+struct ReadErrorSpan {
+  std::size_t offset;
+  std::size_t length;
 };
 
 // The game in `text`: its tag pairs, its start position (the first tag keyed "fen" in any case,
@@ -28,10 +28,41 @@ struct ReadError {
 
 // The bytes of `original`, the text that ReadGame was given, that `error` names: the failing
 // move token, or the FEN tag's value.
-struct Span {
-  std::size_t offset;
-  std::size_t length;
+[[nodiscard]] ReadErrorSpan LocateReadError(std::string_view original, const ReadError& error);
+
+// A game file that ReadGame could not read: the error text, and what in the file it names. The
+// reader knows where that lies only in the move section it prepared, which nobody else sees:
+// LocateReadError finds it in the text that ReadGame was given.
+class ReadError {
+ public:
+  // "chess: pgn ...", naming the FEN tag or the move that could not be used.
+  [[nodiscard]] const std::string& Text() const { return text_; }
+  // Whether the error names the first FEN tag's value rather than a move token.
+  [[nodiscard]] bool NamesFenTag() const { return fenTag_; }
+
+ private:
+  // An error that names the first FEN tag's value.
+  static ReadError InFenTag(std::string text) { return ReadError(std::move(text), true, 0, 0); }
+  // An error that names the move token at `offset` of the prepared move section.
+  static ReadError InMoveToken(std::string text, std::size_t offset, std::size_t length) {
+    return ReadError(std::move(text), false, offset, length);
+  }
+  ReadError(std::string text, bool fenTag, std::size_t tokenOffset, std::size_t tokenLength)
+      : text_(std::move(text)),
+        fenTag_(fenTag),
+        tokenOffset_(tokenOffset),
+        tokenLength_(tokenLength) {}
+
+  friend std::expected<GameRecord, ReadError> ReadGame(std::string text);
+  friend ReadErrorSpan LocateReadError(std::string_view original, const ReadError& error);
+  friend ReaderNotes FindReaderNotes(std::string_view original, std::size_t maxWords,
+                                     const ReadError* error);
+
+  std::string text_;
+  bool fenTag_;
+  // Unless fenTag_: the failing move token, as a span of the prepared move section.
+  std::size_t tokenOffset_;
+  std::size_t tokenLength_;
 };
-Span LocateReadError(std::string_view original, const ReadError& error);
 
 }  // namespace game

@@ -125,9 +125,9 @@ class NoteFinder final : public TokenVisitor {
 
 ReaderNotes FindReaderNotes(std::string_view original, std::size_t maxWords,
                             const ReadError* error) {
-  if (error && error->fenTag) return {};
+  if (error && error->fenTag_) return {};
   const std::string section = PrepareMoveSection(std::string(original));
-  NoteFinder finder(section, maxWords, error ? error->tokenOffset : section.size());
+  NoteFinder finder(section, maxWords, error ? error->tokenOffset_ : section.size());
   VisitTokens(section, finder);
   return std::move(finder).Finish(original);
 }

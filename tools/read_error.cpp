@@ -47,10 +47,10 @@ std::string Note(const game::ReaderNote& note) {
 
 std::string DescribeReadError(std::string_view path, std::string_view original,
                               const game::ReadError& error) {
-  const game::Span span = game::LocateReadError(original, error);
+  const game::ReadErrorSpan span = game::LocateReadError(original, error);
   const text::Location at = text::LocationOf(original, span.offset);
   std::string shown = Where(path, original, span.offset);
-  shown += text::Visible(error.text);
+  shown += text::Visible(error.Text());
   shown += '\n';
   // One shown character for each column, so the caret made for the line itself stays in place.
   shown += text::Visible(at.lineText);

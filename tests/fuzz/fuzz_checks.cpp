@@ -301,7 +301,7 @@ Result CheckAgainstReferenceScan(std::string_view bytes,
   const auto modelMoves = ReferenceReadMoves(bytes);
   if (!modelMoves) {
     if (record) return std::unexpected("read, while the model fails with: " + modelMoves.error());
-    if (record.error().text != modelMoves.error())
+    if (record.error().Text() != modelMoves.error())
       return std::unexpected("error text, model: " + modelMoves.error());
     return {};
   }
@@ -514,7 +514,8 @@ Result CheckShownLine(const text::Location& location, std::size_t offset) {
 // move token; none for a FEN tag, which fails before any move is read.
 Result CheckNotesBeforeError(std::string_view bytes, const game::ReadError& error) {
   const game::ReaderNotes found = game::FindReaderNotes(bytes, 20, &error);
-  if (error.fenTag && !found.notes.empty()) return std::unexpected("notes after a FEN error");
+  if (error.NamesFenTag() && !found.notes.empty())
+    return std::unexpected("notes after a FEN error");
   const std::size_t failure = game::LocateReadError(bytes, error).offset;
   std::size_t last = 0;
   for (const game::ReaderNote& note : found.notes) {
@@ -530,47 +531,47 @@ Result CheckNotesBeforeError(std::string_view bytes, const game::ReadError& erro
 // token of a move that cannot be decoded, a token that names the invalid move, or the value of
 // the first FEN tag, on one line of the file.
 Result CheckErrorLocation(std::string_view bytes, const game::ReadError& error) {
-  const game::Span span = game::LocateReadError(bytes, error);
+  const game::ReadErrorSpan span = game::LocateReadError(bytes, error);
   if (span.offset > bytes.size() || span.length > bytes.size() - span.offset)
-    return std::unexpected("error location beyond the file: " + error.text);
+    return std::unexpected("error location beyond the file: " + error.Text());
   const std::string_view at = bytes.substr(span.offset, span.length);
   if (at.find('\n') != std::string_view::npos)
-    return std::unexpected("error location spans lines: " + error.text);
+    return std::unexpected("error location spans lines: " + error.Text());
   const text::Location location = text::LocationOf(bytes, span.offset);
   if (location.lineText.data() + location.lineText.size() < at.data() + at.size())
-    return std::unexpected("error location beyond its line: " + error.text);
+    return std::unexpected("error location beyond its line: " + error.Text());
   const auto inLine = static_cast<std::size_t>(at.data() - location.lineText.data());
   if (auto shown = CheckShownLine(location, inLine); !shown) return shown;
-  if (error.fenTag) {
+  if (error.NamesFenTag()) {
     if (bytes.size() > kMaxReferenceScan) return {};
     for (const ReferenceTagPair& pair : ReferenceTagPairs(bytes)) {
       if (pair.key.size() != 3 || text::AsciiLower(pair.key) != "fen") continue;
       if (at != pair.value || span.offset == 0 || bytes[span.offset - 1] != '"')
-        return std::unexpected("FEN error location, not at the tag's value: " + error.text);
+        return std::unexpected("FEN error location, not at the tag's value: " + error.Text());
       return {};
     }
-    return std::unexpected("FEN error without a FEN tag: " + error.text);
+    return std::unexpected("FEN error without a FEN tag: " + error.Text());
   }
-  if (auto token = Between(error.text, "notation text \"", '"')) {
+  if (auto token = Between(error.Text(), "notation text \"", '"')) {
     // The token itself holds no quote: the scanner's moves are made of word characters.
     if (at != *token) return std::unexpected("token at the location: " + Escaped(at));
     return {};
   }
-  if (auto move = Between(error.text, "chess: invalid move ", ' ')) {
+  if (auto move = Between(error.Text(), "chess: invalid move ", ' ')) {
     const std::optional<chess::Move> named = chess::ParseMoveText(at);
     if (!named || chess::MoveText(*named) != *move)
       return std::unexpected("token at the location: " + Escaped(at));
     return {};
   }
-  return std::unexpected("unexpected error text: " + error.text);
+  return std::unexpected("unexpected error text: " + error.Text());
 }
 
 }  // namespace
 
 Result CheckGameFile(std::string_view bytes) {
   auto record = game::ReadGame(std::string(bytes));
-  if (!record && !record.error().text.starts_with("chess: pgn "))
-    return std::unexpected("unexpected error text: " + record.error().text);
+  if (!record && !record.error().Text().starts_with("chess: pgn "))
+    return std::unexpected("unexpected error text: " + record.error().Text());
   if (!record) {
     if (auto checked = CheckErrorLocation(bytes, record.error()); !checked) return checked;
     if (auto checked = CheckNotesBeforeError(bytes, record.error()); !checked) return checked;

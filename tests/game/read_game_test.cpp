@@ -21,7 +21,7 @@ std::string WithFen(const std::string& fen, const std::string& moves) {
 
 GameRecord Read(const std::string& text) {
   auto record = ReadGame(text);
-  EXPECT_TRUE(record) << text << "\n" << record.error().text;
+  EXPECT_TRUE(record) << text << "\n" << record.error().Text();
   return record ? *std::move(record) : GameRecord();
 }
 
@@ -152,7 +152,7 @@ TEST(ReadGameTest, ReportsTheFirstFailureExactly) {
   for (const Case& c : cases) {
     auto record = ReadGame(c.text);
     ASSERT_FALSE(record) << c.text;
-    EXPECT_EQ(record.error().text, c.error) << c.text;
+    EXPECT_EQ(record.error().Text(), c.error) << c.text;
   }
 }
 
@@ -178,7 +178,7 @@ TEST(ReadGameTest, LocatesTheFailureInTheOriginalText) {
   for (const Case& c : cases) {
     auto record = ReadGame(c.text);
     ASSERT_FALSE(record) << c.text;
-    const game::Span span = game::LocateReadError(c.text, record.error());
+    const game::ReadErrorSpan span = game::LocateReadError(c.text, record.error());
     EXPECT_EQ(span.offset, c.offset) << c.text;
     EXPECT_EQ(std::string_view(c.text).substr(span.offset, span.length), c.at) << c.text;
   }
@@ -247,7 +247,8 @@ TEST(ReadGameTest, StatusComesFromThePositions) {
   }
   auto more = ReadGame(WithFen("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", "1... a8b8"));
   ASSERT_FALSE(more);
-  EXPECT_EQ(more.error().text, "chess: pgn invalid move error chess: invalid move a8b8 on move 1");
+  EXPECT_EQ(more.error().Text(),
+            "chess: pgn invalid move error chess: invalid move a8b8 on move 1");
 }
 
 TEST(ReadGameTest, LineEndsAndByteOrderMark) {
