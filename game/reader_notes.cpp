@@ -51,9 +51,9 @@ class NoteFinder final : public TokenVisitor {
 
   bool Found(const Token& token) override {
     if (result_) {
-      if (token.kind != TokenKind::kMove) return true;
+      if (token.kind != TokenKind::Move) return true;
       const std::string_view result = section_.substr(result_->offset, result_->length);
-      Keep(ReaderNote::Kind::kMovesAfterResult, result_->offset, result);
+      Keep(ReaderNote::Kind::MovesAfterResult, result_->offset, result);
       return false;
     }
     LookBetween(covered_, std::min(token.offset, readTo_));
@@ -62,7 +62,7 @@ class NoteFinder final : public TokenVisitor {
       return false;
     }
     covered_ = token.offset + token.length;
-    if (token.kind == TokenKind::kResult) result_ = token;
+    if (token.kind == TokenKind::Result) result_ = token;
     return true;
   }
 
@@ -92,7 +92,7 @@ class NoteFinder final : public TokenVisitor {
         ++end;
       if (IsNoted(gap.substr(i, end - i))) {
         if (words_ < maxWords_) {
-          Keep(ReaderNote::Kind::kSkippedWord, from + i, gap.substr(i, end - i));
+          Keep(ReaderNote::Kind::SkippedWord, from + i, gap.substr(i, end - i));
         } else {
           ++notes_.wordsNotKept;
         }

@@ -16,9 +16,9 @@ namespace game {
 struct ReaderNote {
   enum class Kind : std::uint8_t {
     // `text` is a word of the move text that the reader skips as meaning nothing.
-    kSkippedWord,
+    SkippedWord,
     // `text` is the result token that ends the reading of moves, and a move token follows it.
-    kMovesAfterResult,
+    MovesAfterResult,
   };
   Kind kind;
   std::size_t offset;  // where the word or the token starts in the game file
@@ -31,7 +31,7 @@ inline constexpr std::size_t kMaxNoteTextLength = 40;
 
 struct ReaderNotes {
   std::vector<ReaderNote> notes;  // in the order of the file
-  // The skipped words beyond those kept; they stand before a kMovesAfterResult note, which is
+  // The skipped words beyond those kept; they stand before a MovesAfterResult note, which is
   // always kept.
   std::size_t wordsNotKept = 0;
 };

@@ -251,31 +251,31 @@ class MoveSectionScan {
         continue;
       }
       if (const std::size_t end = MoveNumberEnd(i); end != kNone) {
-        if (!found(TokenKind::kMoveNumber, i, end)) return;
+        if (!found(TokenKind::MoveNumber, i, end)) return;
         i = end;
         continue;
       }
       if (const std::size_t end = MoveEnd(i); end != kNone) {
-        if (!found(TokenKind::kMove, i, end)) return;
+        if (!found(TokenKind::Move, i, end)) return;
         i = end;
         continue;
       }
       if (c == '{') {
         if (const std::size_t close = closingBraces_.FirstFrom(i + 1); close != kNone) {
-          if (!found(TokenKind::kComment, i, close + 1)) return;
+          if (!found(TokenKind::Comment, i, close + 1)) return;
           i = close + 1;
           continue;
         }
       }
       if (c == '(') {
         if (const std::size_t close = closingParens_.FirstFrom(i + 1); close != kNone) {
-          if (!found(TokenKind::kVariation, i, close + 1)) return;
+          if (!found(TokenKind::Variation, i, close + 1)) return;
           i = close + 1;
           continue;
         }
       }
       if (const std::size_t length = ResultLength(i); length != 0) {
-        if (!found(TokenKind::kResult, i, i + length)) return;
+        if (!found(TokenKind::Result, i, i + length)) return;
         i += length;
         continue;
       }
@@ -341,19 +341,19 @@ std::string_view VisitMoveSection(std::string_view s, MoveSectionVisitor& visito
   MoveSectionScan(s).Run([&](TokenKind kind, std::size_t begin, std::size_t end) {
     const std::string_view text = s.substr(begin, end - begin);
     switch (kind) {
-      case TokenKind::kMove:
+      case TokenKind::Move:
         sawMove = true;
         return visitor.Move(text);
-      case TokenKind::kComment:
+      case TokenKind::Comment:
         // A comment before the first move has no move to belong to and is dropped.
         if (text.size() > 2 && sawMove)
           visitor.Comment(text::TrimSpace(text.substr(1, text.size() - 2)));
         return true;
-      case TokenKind::kResult:
+      case TokenKind::Result:
         result = *std::ranges::find(kResults, text);  // a view that outlives the text
         return false;
-      case TokenKind::kMoveNumber:
-      case TokenKind::kVariation:
+      case TokenKind::MoveNumber:
+      case TokenKind::Variation:
         break;
     }
     return true;

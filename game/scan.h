@@ -47,7 +47,7 @@ class MoveSectionVisitor {
 };
 
 // The kinds of token that a move section is cut into.
-enum class TokenKind : std::uint8_t { kMoveNumber, kMove, kComment, kVariation, kResult };
+enum class TokenKind : std::uint8_t { MoveNumber, Move, Comment, Variation, Result };
 
 // A token of a move section: its kind and its bytes. A comment or a variation includes its
 // brackets.

@@ -30,12 +30,12 @@ std::string Note(const game::ReaderNote& note) {
       std::string_view(note.text).substr(marked ? kByteOrderMark.size() : 0);
   std::string quoted = "'" + text::Visible(word) + (note.shortened ? "\u2026'" : "'");
   switch (note.kind) {
-    case game::ReaderNote::Kind::kSkippedWord:
+    case game::ReaderNote::Kind::SkippedWord:
       quoted.append(" is not a move and was skipped");
       if (marked) quoted.append(": a byte-order mark before it keeps its line in the move text");
       if (IsCastlingWithZeros(word)) quoted.append(": castling is written with the letter O");
       return quoted;
-    case game::ReaderNote::Kind::kMovesAfterResult:
+    case game::ReaderNote::Kind::MovesAfterResult:
       return "the moves after the result " + quoted +
              " were not read: moves are read up to the first result only (tag pairs further on "
              "still count)";
@@ -73,7 +73,7 @@ std::string DescribeReaderNotes(std::string_view path, std::string_view original
     counted = true;
   };
   for (const game::ReaderNote& note : found.notes) {
-    if (note.kind != game::ReaderNote::Kind::kSkippedWord) count();
+    if (note.kind != game::ReaderNote::Kind::SkippedWord) count();
     shown += Where(path, original, note.offset) + "note: " + Note(note) + '\n';
   }
   count();

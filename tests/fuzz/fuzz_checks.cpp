@@ -265,7 +265,7 @@ Result CompareNotes(std::string_view bytes, std::string_view prepared) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const game::ReaderNote& note = found.notes[i];
     const ReferenceNote& model = expected[i];
-    const bool afterResult = note.kind == game::ReaderNote::Kind::kMovesAfterResult;
+    const bool afterResult = note.kind == game::ReaderNote::Kind::MovesAfterResult;
     if (afterResult != model.afterResult ||
         note.offset != game::OriginalOffset(bytes, model.offset) ||
         !model.text.starts_with(note.text) || note.shortened != (note.text != model.text) ||

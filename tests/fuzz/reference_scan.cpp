@@ -134,12 +134,12 @@ std::vector<game::Token> ReferenceTokens(std::string_view s) {
     std::size_t d = i;
     while (d < s.size() && IsDigit(s[d])) ++d;
     if (d > i && d < s.size() && s[d] == '.') {
-      i = take(game::TokenKind::kMoveNumber, i, d + 1);
+      i = take(game::TokenKind::MoveNumber, i, d + 1);
       continue;
     }
     // Move: castling, or a word run holding a file letter directly before a rank digit.
     if (s.substr(i, 5) == "O-O-O" || s.substr(i, 3) == "O-O") {
-      i = take(game::TokenKind::kMove, i, i + (s.substr(i, 5) == "O-O-O" ? 5 : 3));
+      i = take(game::TokenKind::Move, i, i + (s.substr(i, 5) == "O-O-O" ? 5 : 3));
       continue;
     }
     std::size_t w = i;
@@ -153,22 +153,22 @@ std::vector<game::Token> ReferenceTokens(std::string_view s) {
           (s[w + 1] == 'Q' || s[w + 1] == 'R' || s[w + 1] == 'B' || s[w + 1] == 'N'))
         w += 2;
       if (w < s.size() && (s[w] == '+' || s[w] == '#')) ++w;
-      i = take(game::TokenKind::kMove, i, w);
+      i = take(game::TokenKind::Move, i, w);
       continue;
     }
     // Comment and variation, each to the first closing character.
     if (s[i] == '{' && s.find('}', i + 1) != std::string_view::npos) {
-      i = take(game::TokenKind::kComment, i, s.find('}', i + 1) + 1);
+      i = take(game::TokenKind::Comment, i, s.find('}', i + 1) + 1);
       continue;
     }
     if (s[i] == '(' && s.find(')', i + 1) != std::string_view::npos) {
-      i = take(game::TokenKind::kVariation, i, s.find(')', i + 1) + 1);
+      i = take(game::TokenKind::Variation, i, s.find(')', i + 1) + 1);
       continue;
     }
     bool result = false;
     for (std::string_view text : {"*", "0-1", "1-0", "1/2-1/2"}) {
       if (s.substr(i, text.size()) == text) {
-        i = take(game::TokenKind::kResult, i, i + text.size());
+        i = take(game::TokenKind::Result, i, i + text.size());
         result = true;
         break;
       }
@@ -182,12 +182,12 @@ game::MoveSectionScan ReferenceScan(std::string_view s) {
   game::MoveSectionScan scan;
   for (const game::Token& token : ReferenceTokens(s)) {
     const std::string_view text = s.substr(token.offset, token.length);
-    if (token.kind == game::TokenKind::kResult) {
+    if (token.kind == game::TokenKind::Result) {
       scan.result = text;
       return scan;
     }
-    if (token.kind == game::TokenKind::kMove) scan.entries.push_back({std::string(text), {}});
-    if (token.kind == game::TokenKind::kComment && text.size() > 2 && !scan.entries.empty())
+    if (token.kind == game::TokenKind::Move) scan.entries.push_back({std::string(text), {}});
+    if (token.kind == game::TokenKind::Comment && text.size() > 2 && !scan.entries.empty())
       scan.entries.back().comments.emplace_back(Trim(text.substr(1, text.size() - 2)));
   }
   return scan;
@@ -200,7 +200,7 @@ std::vector<ReferenceNote> ReferenceNotes(std::string_view s) {
   std::size_t first = 0;  // the first token after the words
   for (; first < tokens.size(); ++first) {
     const game::Token& token = tokens[first];
-    if (token.kind == game::TokenKind::kResult) {
+    if (token.kind == game::TokenKind::Result) {
       wordsEnd = token.offset;
       break;
     }
@@ -241,7 +241,7 @@ std::vector<ReferenceNote> ReferenceNotes(std::string_view s) {
   }
   if (first < tokens.size()) {
     for (std::size_t k = first + 1; k < tokens.size(); ++k) {
-      if (tokens[k].kind != game::TokenKind::kMove) continue;
+      if (tokens[k].kind != game::TokenKind::Move) continue;
       const game::Token& result = tokens[first];
       notes.push_back({result.offset, std::string(s.substr(result.offset, result.length)), true});
       break;

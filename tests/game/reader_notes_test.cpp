@@ -19,7 +19,7 @@ std::vector<std::string> Shown(const game::ReaderNotes& found) {
   std::vector<std::string> shown;
   for (const ReaderNote& note : found.notes) {
     shown.push_back(std::to_string(note.offset) +
-                    (note.kind == ReaderNote::Kind::kMovesAfterResult ? " after " : " ") +
+                    (note.kind == ReaderNote::Kind::MovesAfterResult ? " after " : " ") +
                     note.text + (note.shortened ? "..." : ""));
   }
   return shown;
@@ -88,7 +88,7 @@ TEST(ReaderNotesTest, KeepsAtMostTheWordsAskedFor) {
   const game::ReaderNotes found = FindReaderNotes(text, 20);
   ASSERT_EQ(found.notes.size(), 21u);
   EXPECT_EQ(found.notes[19].text, "w19");
-  EXPECT_EQ(found.notes[20].kind, ReaderNote::Kind::kMovesAfterResult);
+  EXPECT_EQ(found.notes[20].kind, ReaderNote::Kind::MovesAfterResult);
   EXPECT_EQ(found.wordsNotKept, 5u);
   EXPECT_EQ(FindReaderNotes(text, 0).notes.size(), 1u);
   EXPECT_EQ(FindReaderNotes(text, 0).wordsNotKept, 25u);
