@@ -6,7 +6,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-TEST(ExecutableCandidates, BarePathIfExtendedThenEachExtension) {
+TEST(ExecutableCandidatesTest, BarePathIfExtendedThenEachExtension) {
   struct Case {
     const char* path;
     std::optional<std::string> pathext;
@@ -42,7 +42,7 @@ TEST(ExecutableCandidates, BarePathIfExtendedThenEachExtension) {
 
 // An entry with a separator would lead out of the engine's name to another file; it is passed
 // over like an empty one, and the entries around it still count, in their order.
-TEST(ExecutableCandidates, EntriesWithASeparatorArePassedOver) {
+TEST(ExecutableCandidatesTest, EntriesWithASeparatorArePassedOver) {
   struct Case {
     const char* pathext;
     Strings candidates;

@@ -9,7 +9,7 @@ using engine::EngineOption;
 using engine::ParseIdLine;
 using engine::ParseOptionLine;
 
-TEST(ParseIdLine, TakesKeyAndJoinsTheRest) {
+TEST(ParseIdLineTest, TakesKeyAndJoinsTheRest) {
   using Id = std::optional<std::pair<std::string, std::string>>;
   struct Case {
     const char* line;
@@ -31,7 +31,7 @@ TEST(ParseIdLine, TakesKeyAndJoinsTheRest) {
   }
 }
 
-TEST(ParseOptionLine, RecordsOptionsOfKnownTypes) {
+TEST(ParseOptionLineTest, RecordsOptionsOfKnownTypes) {
   struct Case {
     const char* line;
     const char* name;  // nullptr: not an option line
@@ -87,7 +87,7 @@ TEST(ParseOptionLine, RecordsOptionsOfKnownTypes) {
   }
 }
 
-TEST(NoReplyError, NamesTheWordAndTheDeadline) {
+TEST(NoReplyErrorTest, NamesTheWordAndTheDeadline) {
   EXPECT_EQ(engine::NoReplyError("uciok", 30s),
             "uci: no \"uciok\" from the engine within 30 seconds");
   EXPECT_EQ(engine::NoReplyError("readyok", 1s),

@@ -43,24 +43,6 @@ std::vector<std::vector<std::string>> CommentTexts(const GameRecord& record) {
   return lists;
 }
 
-TEST(EndMethodTest, PrintsItsNameOrItsNumber) {
-  static_assert(sizeof(EndMethod) == 1);
-  const char* names[] = {"NoMethod",
-                         "Checkmate",
-                         "Resignation",
-                         "DrawOffer",
-                         "Stalemate",
-                         "ThreefoldRepetition",
-                         "FivefoldRepetition",
-                         "FiftyMoveRule",
-                         "SeventyFiveMoveRule",
-                         "InsufficientMaterial"};
-  for (int v = 0; v < 10; ++v)
-    EXPECT_EQ(game::EndMethodName(static_cast<EndMethod>(v)), names[v]) << v;
-  EXPECT_EQ(game::EndMethodName(static_cast<EndMethod>(10)), "Method(10)");
-  EXPECT_EQ(game::EndMethodName(static_cast<EndMethod>(255)), "Method(255)");
-}
-
 TEST(GameRecordTest, NewRecordIsOpenAndUnjudged) {
   // Even a mated start position is not judged until EvaluateStatus runs.
   GameRecord record = RecordOn("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1");

@@ -41,7 +41,7 @@ class GrowingFile {
   std::size_t given_ = 0;
 };
 
-TEST(ReadWhole, AFileThatGrowsWhileReadStopsAtTheLimit) {
+TEST(ReadWholeTest, AFileThatGrowsWhileReadStopsAtTheLimit) {
   const std::string tooLarge = "file is larger than 256 MiB";
   struct Case {
     const char* name;
