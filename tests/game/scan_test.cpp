@@ -85,6 +85,8 @@ TEST(ScanMoveSectionTest, CutsTokens) {
   } cases[] = {
       {"1. e4 e5 2. Nf3 1... Nc6", {"e4", "e5", "Nf3", "Nc6"}},
       {"1.e4 12e4 abe4 zze4x xyz12. d4", {"e4", "12e4", "abe4", "zze4x", "d4"}},
+      // 9 is a digit of the word like any other, so neither word is read as e4.
+      {"e49 9e4", {"e49", "9e4"}},
       {"O-O-O O-O+ O-Oxe4 Oe4", {"O-O-O", "O-O", "O-O", "xe4", "Oe4"}},
       {"e8=Q+ exd8=N# e8=q e8=K", {"e8=Q+", "exd8=N#", "e8", "e8"}},
       {"e4!? $14 Nf3?! Qh4#", {"e4", "Nf3", "Qh4#"}},
