@@ -97,6 +97,8 @@ TEST(ScanMoveSectionTest, CutsTokens) {
       {"e4 ( unclosed d4", {"e4", "d4"}},
       {"e4 ; d5 rest\n%c4", {"e4", "d5", "c4"}},
       {"Event Site White", {}},
+      // The scan of the digits stops where the section does.
+      {"1. e4 e5 2", {"e4", "e5"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Tokens(c.text), c.tokens) << c.text;
 }
