@@ -76,9 +76,18 @@ TEST_F(RunTest, EngineBesideADirectoryOfItsName) {
   EXPECT_EQ(EngineStart()["argv0"], support::AsStarted(".\\stockfish.exe.exe"));
 }
 
+// The clean-up comes before the error's text: on POSIX systems standard error takes nothing
+// until the started engine is gone.
 TEST_F(RunTest, MissingGameFileShutsTheEngineDownFirst) {
   UseFakeEngine();
-  RunResult r = Run({.env = kRecordEngine});
+  support::ProgramRun run = {.env = kRecordEngine};
+  if (support::kPosix) {
+    run.errWaitsFor = [&] {
+      return fs::exists(dir_ / "fake.start") &&
+             support::ProcessGone(std::stoll(EngineStart()["pid"]));
+    };
+  }
+  RunResult r = Run(run);
   EXPECT_EQ(r.out, kBanner);
   EXPECT_EQ(r.err, "open 0001.pgn: " + std::string(texts::kFileNotFound) + "\n");
   EXPECT_EQ(r.status, 2);
@@ -203,12 +212,24 @@ TEST_F(RunTest, CheckmateWhateverTheOutcomeText) {
   EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(RunTest, FailedOutputDoesNotChangeTheRun) {
+// Standard output closed or failing changes nothing but what is shown. Nor does a closed
+// standard input (POSIX), whose descriptor the engine's pipes would otherwise take: the engine
+// still gets its commands.
+TEST_F(RunTest, ClosedOrFailingStandardStreamsDoNotChangeTheRun) {
   UseFakeEngine();
   UseDemoGame();
-  for (Output out : {Output::kClosed, Output::kFailing}) {
-    SCOPED_TRACE(out == Output::kClosed ? "closed" : "failing");
-    RunResult r = Run({.out = out});
+  struct Case {
+    const char* name;
+    support::ProgramRun run;
+  } cases[] = {
+      {"output closed", {.out = Output::kClosed}},
+      {"output failing", {.out = Output::kFailing}},
+      {"input closed", {.inClosed = true}},
+  };
+  for (const Case& c : cases) {
+    if (c.run.inClosed && !support::kPosix) continue;
+    SCOPED_TRACE(c.name);
+    RunResult r = Run(c.run);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
   }

@@ -92,10 +92,16 @@ struct ProgramRun {
   std::vector<std::string> args = {};
   // Its standard input: these bytes, from the file "in" in its directory; empty without them.
   std::optional<std::string> in = std::nullopt;
+  // Whether it has no standard input at all: descriptor 0 closed. POSIX systems only.
+  bool inClosed = false;
   std::map<std::string, std::string> env = {};  // on top of this process's environment
   Output out = Output::kFile;
   // The address space the program may take, in bytes; 0 for no limit. POSIX systems only.
   std::uint64_t addressSpaceLimit = 0;
+  // When set, its standard error takes nothing until this holds (asked while the test waits
+  // for the program's end): what it writes there waits, and then goes to "err". A test sees so
+  // what had happened by the time a text appeared. POSIX systems only.
+  std::function<bool()> errWaitsFor = {};
 };
 
 // The exit status a program ends with when a signal ends it (128 + the signal's number, as a

@@ -62,6 +62,12 @@ struct StartedProgram::Impl {
   pid_t pid = -1;
   int status = -1;
   bool ended = false;
+  // A standard error held back until `errWaitsFor` holds: the pipe's reading end, the bytes
+  // that filled it first, and where what the program writes goes.
+  int heldErr = -1;
+  std::size_t filler = 0;
+  std::function<bool()> errWaitsFor;
+  fs::path errPath;
 };
 
 namespace {
@@ -71,6 +77,38 @@ void MoveTo(int fd, int target) {
   if (fd == target) return;
   ::dup2(fd, target);
   ::close(fd);
+}
+
+// Fills the pipe that `fd` writes to, so that the next write waits for a reader, and gives how
+// many bytes that took.
+std::size_t FillPipe(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  std::size_t filled = 0;
+  const std::string page(4096, '.');
+  // Whole pages while they fit, then single bytes for any room left.
+  for (std::size_t chunk : {page.size(), std::size_t{1}}) {
+    for (ssize_t n; (n = ::write(fd, page.data(), chunk)) > 0;)
+      filled += static_cast<std::size_t>(n);
+  }
+  ::fcntl(fd, F_SETFL, flags);
+  return filled;
+}
+
+// Reads the pipe at `fd` to its end, which comes when every writer has closed it.
+std::string ReadToEnd(int fd) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  std::string bytes;
+  char buffer[4096];
+  const bool ended = WaitUntil([&] {
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+      if (n < 0) return false;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  });
+  if (!ended) ADD_FAILURE() << "the held standard error never ended";
+  return bytes;
 }
 
 }  // namespace
@@ -103,25 +141,41 @@ StartedProgram::StartedProgram(const fs::path& dir, const fs::path& program, con
   if (run.in) WriteFile(inName, *run.in);
   int noReader[2] = {-1, -1};
   if (run.out == Output::kNoReader && ::pipe2(noReader, O_CLOEXEC) == 0) ::close(noReader[0]);
+  int heldErr[2] = {-1, -1};
+  if (run.errWaitsFor && ::pipe2(heldErr, O_CLOEXEC) == 0) {
+    impl_->heldErr = heldErr[0];
+    impl_->filler = FillPipe(heldErr[1]);
+    impl_->errWaitsFor = run.errWaitsFor;
+    impl_->errPath = errName;
+  }
 
   impl_->pid = ::fork();
   if (impl_->pid != 0) {
     if (impl_->pid < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
     if (noReader[1] >= 0) ::close(noReader[1]);
+    if (heldErr[1] >= 0) ::close(heldErr[1]);
     return;
   }
   // The new files are opened while 0, 1 and 2 are still taken, so none of them lands there.
-  const int in = ::open(run.in ? inName.c_str() : "/dev/null", O_RDONLY | O_CLOEXEC);
+  const int in =
+      run.inClosed ? -1 : ::open(run.in ? inName.c_str() : "/dev/null", O_RDONLY | O_CLOEXEC);
   int out = noReader[1];
   if (run.out == Output::kFile) {
     out = ::open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   } else if (run.out == Output::kFailing) {
     out = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   }
-  const int err = ::open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (in < 0 || err < 0 || (out < 0 && run.out != Output::kClosed) || ::chdir(dirName.c_str()) != 0)
+  const int err = heldErr[1] >= 0
+                      ? heldErr[1]
+                      : ::open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if ((in < 0 && !run.inClosed) || err < 0 || (out < 0 && run.out != Output::kClosed) ||
+      ::chdir(dirName.c_str()) != 0)
     ::_exit(127);
-  MoveTo(in, STDIN_FILENO);
+  if (in >= 0) {
+    MoveTo(in, STDIN_FILENO);
+  } else {
+    ::close(STDIN_FILENO);
+  }
   if (out >= 0) {
     MoveTo(out, STDOUT_FILENO);
   } else {
@@ -157,6 +211,15 @@ void StartedProgram::Kill() {
 
 int StartedProgram::Wait() {
   if (impl_->pid <= 0 || impl_->ended) return impl_->status;
+  if (impl_->heldErr >= 0) {
+    if (!WaitUntil(impl_->errWaitsFor))
+      ADD_FAILURE() << "what the program's standard error waited for never came";
+    const std::string written = ReadToEnd(impl_->heldErr);
+    WriteFile(impl_->errPath,
+              std::string_view(written).substr(std::min(impl_->filler, written.size())));
+    ::close(impl_->heldErr);
+    impl_->heldErr = -1;
+  }
   int status = 0;
   const bool ended = WaitUntil([&] { return ::waitpid(impl_->pid, &status, WNOHANG) != 0; });
   if (!ended) {
