@@ -21,6 +21,6 @@ enum class EndMethod : std::uint8_t {
 };
 
 // The method's name ("Checkmate"); a value above 9 gives "Method(<value>)".
-std::string EndMethodName(EndMethod method);
+[[nodiscard]] std::string EndMethodName(EndMethod method);
 
 }  // namespace game

@@ -44,7 +44,7 @@ struct ReaderNotes {
 // Annotation marks (!, ?!), the dots of "1..." and the like hold nothing worth a note.
 // After a read that failed with `error`, only what the reader met before the failure: nothing
 // for a FEN tag, which fails before any move is read.
-ReaderNotes FindReaderNotes(std::string_view original, std::size_t maxWords,
-                            const ReadError* error = nullptr);
+[[nodiscard]] ReaderNotes FindReaderNotes(std::string_view original, std::size_t maxWords,
+                                          const ReadError* error = nullptr);
 
 }  // namespace game

@@ -28,22 +28,22 @@ class GameRecord {
   explicit GameRecord(chess::Position start = chess::Position());
 
   // The moves in play order, each as the legal move list gave it.
-  const std::vector<chess::Move>& Moves() const { return moves_; }
+  [[nodiscard]] const std::vector<chess::Move>& Moves() const { return moves_; }
   // The position before the first move.
-  const chess::Position& StartPosition() const { return positions_.front(); }
+  [[nodiscard]] const chess::Position& StartPosition() const { return positions_.front(); }
   // The position after the last move (the start position when there is none).
-  const chess::Position& CurrentPosition() const { return current_; }
+  [[nodiscard]] const chess::Position& CurrentPosition() const { return current_; }
   // The comment texts of move `move` (counted from 0, in play order), in text order; every move
   // has its list, empty when it has no comment.
-  CommentList Comments(std::size_t move) const { return comments_.Of(move); }
+  [[nodiscard]] CommentList Comments(std::size_t move) const { return comments_.Of(move); }
   // The tag pairs in order of appearance.
-  const TagPairList& TagPairs() const { return tags_; }
+  [[nodiscard]] const TagPairList& TagPairs() const { return tags_; }
   // "*", "1-0", "0-1", "1/2-1/2", or whatever a reader stored (the empty text included).
-  const std::string& Outcome() const { return outcome_; }
+  [[nodiscard]] const std::string& Outcome() const { return outcome_; }
   // How the game ended so far.
-  EndMethod Method() const { return method_; }
+  [[nodiscard]] EndMethod Method() const { return method_; }
   // Whether EvaluateStatus skips the automatic draws (fivefold, 75 moves, material).
-  bool DrawsSuppressed() const { return drawsSuppressed_; }
+  [[nodiscard]] bool DrawsSuppressed() const { return drawsSuppressed_; }
 
   // Replaces the tag pairs.
   void SetTagPairs(TagPairList tags) { tags_ = std::move(tags); }
@@ -91,6 +91,6 @@ void EvaluateStatus(GameRecord& record);
 
 // Whether the insufficient-material draw applies: a king of each colour, no queen, rook or pawn,
 // and of bishops and knights together none, one knight, or only bishops, all on one square colour.
-bool InsufficientMaterial(const chess::Position& pos);
+[[nodiscard]] bool InsufficientMaterial(const chess::Position& pos);
 
 }  // namespace game

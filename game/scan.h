@@ -16,25 +16,25 @@ namespace game {
 
 // Every `[key<sep>"value"]` of `text`, left to right without overlap, key longest then value
 // longest; <sep> is one of space, tab, LF, FF, CR; neither key nor value holds a line feed.
-TagPairList FindTagPairs(std::string_view text);
+[[nodiscard]] TagPairList FindTagPairs(std::string_view text);
 
 // Whether a tag pair's key names the start position: "fen" in any case.
-bool IsFenKey(std::string_view key);
+[[nodiscard]] bool IsFenKey(std::string_view key);
 
 // The value of the first tag pair of `text` that IsFenKey, as a view into `text`.
-std::optional<std::string_view> FenTagValue(std::string_view text);
+[[nodiscard]] std::optional<std::string_view> FenTagValue(std::string_view text);
 
 // The move section of a game file: its lines trimmed of white space, those now empty or starting
 // with "[" dropped, the rest joined by line feeds. Works in the storage of `text`.
-std::string PrepareMoveSection(std::string text);
+[[nodiscard]] std::string PrepareMoveSection(std::string text);
 
 // The offset in `original` of the byte at `prepared` in PrepareMoveSection(original); a joining
 // line feed stands for the end of the line it follows.
-std::size_t OriginalOffset(std::string_view original, std::size_t prepared);
+[[nodiscard]] std::size_t OriginalOffset(std::string_view original, std::size_t prepared);
 
 // OriginalOffset of each of `prepared`, which must not decrease, in one walk over `original`.
-std::vector<std::size_t> OriginalOffsets(std::string_view original,
-                                         std::span<const std::size_t> prepared);
+[[nodiscard]] std::vector<std::size_t> OriginalOffsets(std::string_view original,
+                                                       std::span<const std::size_t> prepared);
 
 // Receives what a scan of a move section finds, in text order, as views into that text.
 class MoveSectionVisitor {
