@@ -174,9 +174,9 @@ std::expected<std::string, std::string> FlagOf(const std::optional<std::string>&
 }
 
 // Everything is said in one write at the end, so that an error leaves standard output empty.
-int Check(int argc, char** argv) {
+int Check(std::vector<std::string> arguments) {
   const tools::CommandLine line = tools::ReadCommandLine(
-      argc, argv, kProgram, {{"--unicode"}, {"--lock", /*takesArgument=*/true}});
+      std::move(arguments), kProgram, {{"--unicode"}, {"--lock", /*takesArgument=*/true}});
   if (line.exitStatus) return *line.exitStatus;
   if (line.operands.size() > 1)
     return tools::UsageError(kProgram, "extra operand '" + line.operands[1] + "'");

@@ -35,10 +35,9 @@ std::string VersionText(std::string_view program) {
 
 }  // namespace
 
-CommandLine ReadCommandLine(int argc, char** argv, const Program& program,
+CommandLine ReadCommandLine(std::vector<std::string> arguments, const Program& program,
                             std::initializer_list<Option> options) {
   CommandLine line;
-  std::vector<std::string> arguments = platform::Arguments(argc, argv);
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string& argument = arguments[i];
@@ -105,10 +104,11 @@ int Finish(const Program& program, std::string_view text, int status) {
   return status;
 }
 
-int Main(const Program& program, int argc, char** argv, int (*run)(int, char**)) {
+int Main(const Program& program, int argc, char** argv,
+         int (*run)(std::vector<std::string> arguments)) {
   platform::IgnoreBrokenPipe();
   try {
-    return run(argc, argv);
+    return run(platform::Arguments(argc, argv));
   } catch (const std::bad_alloc&) {
     // In pieces: joining them would ask for memory again.
     platform::WriteErr(program.name);

@@ -38,12 +38,14 @@ struct CommandLine {
   std::vector<std::pair<std::string, std::string>> options;  // name and argument, as given
 };
 
-// Reads the command line. "--help" or "-h": the usage on standard output, exit status 0.
+// Reads the command line: `arguments`, those after the program's name, as UTF-8 (as Main gives
+// them). "--help" or "-h": the usage on standard output, exit status 0.
 // "--version": the name, version, copyright and licence, exit status 0. An option that is not
 // one of `options`, or lacks its argument, or has one it does not take: UsageError, exit
 // status 2. "--" ends the options; a lone "-" is an operand (standard input, by custom). The
 // first argument that ends the program decides.
-[[nodiscard]] CommandLine ReadCommandLine(int argc, char** argv, const Program& program,
+[[nodiscard]] CommandLine ReadCommandLine(std::vector<std::string> arguments,
+                                          const Program& program,
                                           std::initializer_list<Option> options = {});
 
 // "PROGRAM: <what>" and "Try 'PROGRAM --help' for more information." on standard error; gives 2.
@@ -57,9 +59,11 @@ struct CommandLine {
 // gives 2, so that a lost output is never taken for success.
 [[nodiscard]] int Finish(const Program& program, std::string_view text, int status);
 
-// Runs `run(argc, argv)` as the program's main: a write to a pipe whose reader has gone fails
-// instead of ending the process, and running out of memory ends it with
-// "PROGRAM: out of memory" and exit status 2.
-int Main(const Program& program, int argc, char** argv, int (*run)(int, char**));
+// Runs `run` as the program's main, on the arguments after the program's name as UTF-8 (on
+// Windows taken from the system's wide command line, so no letter is lost): a write to a pipe
+// whose reader has gone fails instead of ending the process, and running out of memory ends it
+// with "PROGRAM: out of memory" and exit status 2.
+int Main(const Program& program, int argc, char** argv,
+         int (*run)(std::vector<std::string> arguments));
 
 }  // namespace tools

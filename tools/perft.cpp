@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "chess/movegen.h"
@@ -23,8 +24,8 @@ constexpr std::string_view kUsage =
     "      --version  show the version\n";
 constexpr tools::Program kProgram{"matelock-perft", kUsage};
 
-int Perft(int argc, char** argv) {
-  const tools::CommandLine line = tools::ReadCommandLine(argc, argv, kProgram);
+int Perft(std::vector<std::string> arguments) {
+  const tools::CommandLine line = tools::ReadCommandLine(std::move(arguments), kProgram);
   if (line.exitStatus) return *line.exitStatus;
   const std::vector<std::string>& args = line.operands;
   // A third operand can only be "divide": anything else would be dropped unseen.

@@ -110,9 +110,9 @@ std::expected<void, std::string> WriteLock(const Lock& lock, const std::string& 
   return {};
 }
 
-int Seal(int argc, char** argv) {
+int Seal(std::vector<std::string> arguments) {
   const tools::CommandLine line = tools::ReadCommandLine(
-      argc, argv, kProgram,
+      std::move(arguments), kProgram,
       {{"--lock", true}, {"--output", true}, {"--force"}, {"--message-file", true}});
   if (line.exitStatus) return *line.exitStatus;
   const std::vector<std::string>& operands = line.operands;

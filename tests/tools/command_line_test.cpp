@@ -19,14 +19,10 @@ struct Outcome {
 };
 
 Outcome Read(std::vector<std::string> args) {
-  std::string name = "prog";
-  std::vector<char*> argv{name.data()};
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
   Outcome outcome;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  outcome.line = tools::ReadCommandLine(static_cast<int>(argv.size() - 1), argv.data(), kProgram,
+  outcome.line = tools::ReadCommandLine(std::move(args), kProgram,
                                         {{"--unicode"}, {"--quiet"}, {"--lock", true}});
   outcome.err = testing::internal::GetCapturedStderr();
   outcome.out = testing::internal::GetCapturedStdout();
