@@ -1,9 +1,7 @@
 // Reading a file whole: regular files of every size read exactly, a stream without a size read
 // past any first guess, nothing read beyond the limit, and the system's message for what cannot
 // be read.
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,22 +10,18 @@
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
+#include "tests/support/system.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace texts = support::texts;
 
 class FileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("matelock-file-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const char* name) const { return (scratch_.path() / name).string(); }
 
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
-
-  fs::path dir_;
+  support::ScratchDir scratch_;
 };
 
 std::string Pattern(std::size_t size) {
@@ -48,9 +42,14 @@ TEST_F(FileTest, RegularFilesReadExactly) {
   }
 }
 
-// A pipe tells no size, so the text grows as it reads.
-TEST_F(FileTest, StreamsReadToTheirEnd) {
-  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+// A pipe tells no size, so the text grows as it reads; a device without end fails once the
+// limit is full, instead of filling the memory.
+TEST_F(FileTest, StreamsReadToTheirEndOrTheLimit) {
+  if (!support::kPosix) {
+    GTEST_SKIP() << "Windows has no FIFO and no device without end to open by name; "
+                    "FileTest.ReadsEndAtTheLimit reads its files beyond the limit";
+  }
+  support::MakeFifo(Path("fifo"));
   const std::string bytes = Pattern(300007);
   std::thread writer([&] {
     std::ofstream out(Path("fifo"), std::ios::binary);
@@ -63,12 +62,16 @@ TEST_F(FileTest, StreamsReadToTheirEnd) {
   writer.join();
   ASSERT_TRUE(read) << read.error();
   EXPECT_EQ(*read, bytes);
+
+  auto endless = platform::ReadOnlyFile::Open("/dev/zero");
+  ASSERT_TRUE(endless) << endless.error();
+  read = endless->ReadAll();
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error(), "file is larger than 256 MiB");
 }
 
-// A file of known size beyond the limit fails before a byte is read; a device without end fails
-// once the limit is full, instead of filling the memory.
+// A file of known size beyond the limit fails before a byte is read.
 TEST_F(FileTest, ReadsEndAtTheLimit) {
-  const std::string tooLarge = "file is larger than 256 MiB";
   // Sparse: they cost no disk.
   std::ofstream(Path("limit"));
   fs::resize_file(Path("limit"), platform::kReadAllLimit);
@@ -77,7 +80,7 @@ TEST_F(FileTest, ReadsEndAtTheLimit) {
   struct Case {
     std::string path;
     bool read;
-  } cases[] = {{Path("limit"), true}, {Path("over"), false}, {"/dev/zero", false}};
+  } cases[] = {{Path("limit"), true}, {Path("over"), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     auto file = platform::ReadOnlyFile::Open(c.path);
@@ -88,7 +91,7 @@ TEST_F(FileTest, ReadsEndAtTheLimit) {
       EXPECT_EQ(read->size(), platform::kReadAllLimit);
     } else {
       ASSERT_FALSE(read);
-      EXPECT_EQ(read.error(), tooLarge);
+      EXPECT_EQ(read.error(), "file is larger than 256 MiB");
     }
   }
 }
@@ -96,18 +99,21 @@ TEST_F(FileTest, ReadsEndAtTheLimit) {
 TEST_F(FileTest, FailuresCarryTheSystemMessage) {
   auto missing = platform::ReadOnlyFile::Open(Path("missing"));
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), "No such file or directory");
+  EXPECT_EQ(missing.error(), texts::kFileNotFound);
 
-  auto directory = platform::ReadOnlyFile::Open(dir_.string());
-  ASSERT_TRUE(directory) << directory.error();
-  auto read = directory->ReadAll();
+  // A POSIX system opens a directory and fails its read; Windows refuses to open it.
+  auto directory = platform::ReadOnlyFile::Open(scratch_.path().string());
+  const auto read = directory ? directory->ReadAll() : std::unexpected(directory.error());
   ASSERT_FALSE(read);
-  EXPECT_EQ(read.error(), "Is a directory");
+  EXPECT_EQ(read.error(), texts::kDirectoryAsFile);
 
-  directory->Close();
-  read = directory->ReadAll();
-  ASSERT_FALSE(read);
-  EXPECT_EQ(read.error(), "Bad file descriptor");
+  std::ofstream(Path("game")) << "1. e4 *";
+  auto closed = platform::ReadOnlyFile::Open(Path("game"));
+  ASSERT_TRUE(closed) << closed.error();
+  closed->Close();
+  const auto afterClose = closed->ReadAll();
+  ASSERT_FALSE(afterClose);
+  EXPECT_EQ(afterClose.error(), texts::kClosedHandle);
 }
 
 }  // namespace

@@ -67,6 +67,9 @@ class EnvironmentOverride {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// Makes a FIFO at `path`. POSIX systems only.
+void MakeFifo(const fs::path& path);
+
 // Puts `program` at `at`: a link to it, or a copy on Windows, where a link needs a privilege.
 void PlaceProgram(const fs::path& program, const fs::path& at);
 
@@ -186,6 +189,7 @@ extern const std::string_view kFileNotFound;      // opening a file that is not 
 extern const std::string_view kPathNotFound;      // making a file in a folder that is not there
 extern const std::string_view kReadADirectory;    // the run's error for a directory as game file
 extern const std::string_view kClosedHandle;      // using a pipe end that has been closed
+extern const std::string_view kDirectoryAsFile;   // opening or reading a directory as a file
 extern const std::string_view kNobodyReads;       // writing to a pipe whose reader is gone
 extern const std::string_view kStartADirectory;   // starting a directory as a program
 extern const std::string_view kStartNotAProgram;  // starting a text file as a program

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ namespace texts {
 const std::string_view kFileNotFound = "No such file or directory";
 const std::string_view kPathNotFound = "No such file or directory";
 const std::string_view kReadADirectory = "read 0001.pgn: Is a directory";
+const std::string_view kDirectoryAsFile = "Is a directory";
 const std::string_view kClosedHandle = "Bad file descriptor";
 const std::string_view kNobodyReads = "Broken pipe";
 const std::string_view kStartADirectory = "Permission denied";
@@ -41,6 +43,10 @@ void SetEnv(const std::string& name, const std::optional<std::string>& value) {
   } else {
     ::unsetenv(name.c_str());
   }
+}
+
+void MakeFifo(const fs::path& path) {
+  if (::mkfifo(path.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo: " << std::strerror(errno);
 }
 
 void PlaceProgram(const fs::path& program, const fs::path& at) { fs::create_symlink(program, at); }

@@ -21,6 +21,7 @@ namespace texts {
 const std::string_view kFileNotFound = "File not found.";
 const std::string_view kPathNotFound = "Path not found.";
 const std::string_view kReadADirectory = "open 0001.pgn: Access denied.";
+const std::string_view kDirectoryAsFile = "Access denied.";
 const std::string_view kClosedHandle = "Invalid handle.";
 const std::string_view kNobodyReads = "Pipe closed.";
 const std::string_view kStartADirectory = "Invalid handle.";
@@ -44,6 +45,8 @@ std::optional<std::string> GetEnv(const std::string& name) {
 void SetEnv(const std::string& name, const std::optional<std::string>& value) {
   ::SetEnvironmentVariableW(Widen(name).c_str(), value ? Widen(*value).c_str() : nullptr);
 }
+
+void MakeFifo(const fs::path&) { ADD_FAILURE() << "no FIFO on Windows"; }
 
 void PlaceProgram(const fs::path& program, const fs::path& at) {
   fs::copy_file(program, at, fs::copy_options::overwrite_existing);
