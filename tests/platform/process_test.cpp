@@ -1,6 +1,6 @@
 #include "platform/process.h"
 
-#include "engine_dir.h"
+#include "tests/engine/engine_dir.h"
 
 #include <algorithm>
 #include <sstream>
