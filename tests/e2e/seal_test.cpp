@@ -288,10 +288,9 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
   signedProgram[0x98 + 108] = '\x10';          // 16 directories
   signedProgram.replace(0x98 + 112 + 4 * 8, 8, std::string("\0\x10\0\0\x08\0\0\0", 8));
   WriteFile(dir_ / "signed.exe", signedProgram + original_);
-  if (support::kPosix) {
-    fs::create_hard_link(dir_ / program_, dir_ / "hard");
-    fs::create_symlink(program_, dir_ / "soft");
-  }
+  // A hard link takes no privilege on Windows, a symbolic link does.
+  fs::create_hard_link(dir_ / program_, dir_ / "hard");
+  if (support::kPosix) fs::create_symlink(program_, dir_ / "soft");
   const std::set<std::string> before = Listing();
   const std::string tooLong(1025, 'x');
   auto lockOf = [&](const std::string& program, const std::string& out = "lock") {
@@ -337,8 +336,7 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
       {"the program through a hard link",
        with(lockOf(program_, "hard"), {"--force", "mate.pgn", "x"}),
        "matelock-seal: hard is " + program_ +
-           " itself; a lock is written as a new file: choose another --output\n",
-       true},
+           " itself; a lock is written as a new file: choose another --output\n"},
       {"the program through a symbolic link",
        with(lockOf(program_, "soft"), {"--force", "mate.pgn", "x"}),
        "matelock-seal: soft is " + program_ +
