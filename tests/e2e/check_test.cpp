@@ -402,13 +402,4 @@ TEST_F(CheckTest, AFailedWriteIsAnError) {
   }
 }
 
-TEST_F(CheckTest, RunningOutOfMemoryIsAnError) {
-  if (auto why = support::NoOutOfMemoryRun()) GTEST_SKIP() << *why;
-  const std::uint64_t limit = support::HugeGameFile(dir_ / "huge.pgn");
-  RunResult r = Run(MATELOCK_CHECK_PATH, {.args = {"huge.pgn"}, .addressSpaceLimit = limit});
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "matelock-check: out of memory\n");
-  EXPECT_EQ(r.status, 2);
-}
-
 }  // namespace

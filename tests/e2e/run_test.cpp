@@ -2,6 +2,7 @@
 // output byte for byte, the error text and the exit status.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -105,13 +106,13 @@ TEST_F(RunTest, UnreadableGameFile) {
 }
 
 // A game file beyond the limit ends the run like any file that cannot be read, the engine shut
-// down first. A device without end ends it at the limit, within an address space that a read
-// going on past the limit would soon exhaust.
+// down first. A device without end ends it at the limit, within a memory limit that a read going
+// on past the limit would soon exhaust.
 TEST_F(RunTest, GameFileBeyondTheLimit) {
   UseFakeEngine();
   WriteGame("");
   fs::resize_file(dir_ / "0001.pgn", platform::kReadAllLimit + 1);  // sparse: it costs no disk
-  const std::uint64_t addressSpace = support::NoOutOfMemoryRun() ? 0 : 3 * platform::kReadAllLimit;
+  const std::uint64_t memory = support::NoOutOfMemoryRun() ? 0 : 3 * platform::kReadAllLimit;
   for (bool endless : {false, true}) {
     SCOPED_TRACE(endless ? "endless" : "one byte over");
     if (endless) {
@@ -120,7 +121,7 @@ TEST_F(RunTest, GameFileBeyondTheLimit) {
       fs::create_symlink("/dev/zero", dir_ / "0001.pgn");
     }
     fs::remove(dir_ / "fake.eof");
-    RunResult r = Run({.env = kRecordEngine, .addressSpaceLimit = addressSpace});
+    RunResult r = Run({.env = kRecordEngine, .memoryLimit = memory});
     EXPECT_EQ(r.out, kBanner);
     EXPECT_EQ(r.err, "read 0001.pgn: file is larger than 256 MiB\n");
     EXPECT_EQ(r.status, 2);
@@ -358,16 +359,30 @@ TEST_F(RunTest, AKilledRunLeavesNoEngine) {
   EXPECT_TRUE(EngineGone()) << "the engine outlived the run";
 }
 
-// Running out of memory is an abort like any other: the engine is shut down first.
-TEST_F(RunTest, RunningOutOfMemoryAbortsTheRun) {
+// Running out of memory ends each program with an error; for matelock it is an abort like any
+// other, the engine shut down first.
+TEST_F(RunTest, RunningOutOfMemoryIsAnError) {
   if (auto why = support::NoOutOfMemoryRun()) GTEST_SKIP() << *why;
-  UseFakeEngine();
   const std::uint64_t limit = support::HugeGameFile(dir_ / "0001.pgn");
-  RunResult r = Run({.env = kRecordEngine, .addressSpaceLimit = limit});
-  EXPECT_EQ(r.out, kBanner);
-  EXPECT_EQ(r.err, "out of memory\n");
-  EXPECT_EQ(r.status, 2);
-  ExpectEngineShutDown();
+  UseFakeEngine();
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    std::string out, err;
+  } cases[] = {
+      {MATELOCK_PATH, {}, kBanner, "out of memory\n"},
+      {MATELOCK_SEAL_PATH, {"0001.pgn", "x"}, "", "matelock-seal: out of memory\n"},
+      {MATELOCK_CHECK_PATH, {"0001.pgn"}, "", "matelock-check: out of memory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    RunResult r = ScratchDirTest::Run(c.program,
+                                      {.args = c.args, .env = kRecordEngine, .memoryLimit = limit});
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 2);
+  }
+  ExpectEngineShutDown();  // matelock's, the only one that starts an engine
 }
 
 }  // namespace

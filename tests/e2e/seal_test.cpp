@@ -147,15 +147,6 @@ TEST_F(SealTest, AFailedWriteIsAnError) {
   }
 }
 
-TEST_F(SealTest, RunningOutOfMemoryIsAnError) {
-  if (auto why = support::NoOutOfMemoryRun()) GTEST_SKIP() << *why;
-  const std::uint64_t limit = support::HugeGameFile(dir_ / "huge.pgn");
-  RunResult r = Run(MATELOCK_SEAL_PATH, {.args = {"huge.pgn", "x"}, .addressSpaceLimit = limit});
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "matelock-seal: out of memory\n");
-  EXPECT_EQ(r.status, 2);
-}
-
 // Locks made from a copy of the built matelock, here called "matelock" as a release names it.
 class LockTest : public SealTest {
  protected:

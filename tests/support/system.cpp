@@ -24,15 +24,6 @@ ScratchDir::~ScratchDir() {
   fs::remove_all(path_, ignored);
 }
 
-std::optional<std::string_view> NoOutOfMemoryRun() {
-#ifdef __SANITIZE_ADDRESS__
-  return "the address sanitizer ends the process on a failed allocation instead of throwing, and "
-         "needs far more address space than the limit leaves";
-#endif
-  if (!kPosix) return "no address-space limit for one program on Windows";
-  return std::nullopt;
-}
-
 std::uint64_t HugeGameFile(const fs::path& file) {
   WriteFile(file, "");
   fs::resize_file(file, platform::kReadAllLimit);

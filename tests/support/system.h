@@ -99,8 +99,9 @@ struct ProgramRun {
   bool inClosed = false;
   std::map<std::string, std::string> env = {};  // on top of this process's environment
   Output out = Output::kFile;
-  // The address space the program may take, in bytes; 0 for no limit. POSIX systems only.
-  std::uint64_t addressSpaceLimit = 0;
+  // The memory the program may take, in bytes; 0 for no limit. On POSIX systems its address
+  // space; on Windows the memory that each process of a job holding it may commit.
+  std::uint64_t memoryLimit = 0;
   // When set, its standard error takes nothing until this holds (asked while the test waits
   // for the program's end): what it writes there waits, and then goes to "err". A test sees so
   // what had happened by the time a text appeared. POSIX systems only.
@@ -111,16 +112,16 @@ struct ProgramRun {
 // shell shows it) or Kill does (137 on every system).
 inline constexpr int kKilledStatus = 137;
 
-// Whether this is a POSIX system, with signals, address-space limits and execute permissions.
+// Whether this is a POSIX system, with signals, FIFOs and execute permissions.
 extern const bool kPosix;
 
-// Why a program cannot be made to run out of memory here, if it cannot: no address-space limit
-// for one program on Windows; the address sanitizer ends the process on a failed allocation
-// instead of throwing, and needs far more address space than a limit leaves.
+// Why a program cannot be made to run out of memory here, if it cannot: the address sanitizer
+// ends the process on a failed allocation instead of throwing, and needs far more address space
+// than a limit leaves; Wine ignores the memory limit of a job.
 std::optional<std::string_view> NoOutOfMemoryRun();
 
 // Makes `file` a game file of the most that a read takes, 256 MiB (sparse: it costs no disk),
-// and gives the address-space limit under which a program that reads it runs out of memory.
+// and gives the memory limit under which a program that reads it runs out of memory.
 std::uint64_t HugeGameFile(const fs::path& file);
 
 // A program running in a directory of the test's choosing.
@@ -188,8 +189,8 @@ namespace texts {
 extern const std::string_view kFileNotFound;      // opening a file that is not there
 extern const std::string_view kPathNotFound;      // making a file in a folder that is not there
 extern const std::string_view kReadADirectory;    // the run's error for a directory as game file
-extern const std::string_view kClosedHandle;      // using a pipe end that has been closed
 extern const std::string_view kDirectoryAsFile;   // opening or reading a directory as a file
+extern const std::string_view kClosedHandle;      // using a pipe end that has been closed
 extern const std::string_view kNobodyReads;       // writing to a pipe whose reader is gone
 extern const std::string_view kStartADirectory;   // starting a directory as a program
 extern const std::string_view kStartNotAProgram;  // starting a text file as a program

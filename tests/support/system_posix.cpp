@@ -141,7 +141,7 @@ StartedProgram::StartedProgram(const fs::path& dir, const fs::path& program, con
   const std::string dirName = dir.string();
   const std::string outName = (dir / "out").string();
   const std::string errName = (dir / "err").string();
-  const rlimit limit{run.addressSpaceLimit, run.addressSpaceLimit};
+  const rlimit limit{run.memoryLimit, run.memoryLimit};
 
   const std::string inName = (dir / "in").string();
   if (run.in) WriteFile(inName, *run.in);
@@ -188,7 +188,7 @@ StartedProgram::StartedProgram(const fs::path& dir, const fs::path& program, con
     ::close(STDOUT_FILENO);
   }
   MoveTo(err, STDERR_FILENO);
-  if (run.addressSpaceLimit != 0) ::setrlimit(RLIMIT_AS, &limit);
+  if (run.memoryLimit != 0) ::setrlimit(RLIMIT_AS, &limit);
   // As a terminal starts its foreground job: the signals a test sends act as by default, and none
   // is blocked.
   for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(number, SIG_DFL);
@@ -244,6 +244,15 @@ std::string RunOnConsole(const fs::path& dir, const fs::path& program) {
   ProgramRun run;
   run.args = {"-qec", command, "/dev/null"};
   return RunProgram(dir, "/usr/bin/script", run).out;
+}
+
+std::optional<std::string_view> NoOutOfMemoryRun() {
+#ifdef __SANITIZE_ADDRESS__
+  return "the address sanitizer ends the process on a failed allocation instead of throwing, and "
+         "needs far more address space than the limit leaves";
+#else
+  return std::nullopt;
+#endif
 }
 
 std::optional<fs::path> InstalledStockfish() {

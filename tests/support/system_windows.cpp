@@ -124,9 +124,28 @@ std::wstring EnvironmentBlock(const std::map<std::string, std::string>& changes)
   return joined + L'\0';
 }
 
-// Starts the program in `dir` with the given standard handles; a null process on failure.
+// A job whose processes may each commit at most `limit` bytes of memory; null when the system
+// refuses it. Leaving it stays allowed: the fake engine's detached copy leaves the jobs it is in,
+// which it can only do when every one of them allows it.
+Handle MemoryLimitJob(std::uint64_t limit) {
+  Handle job(::CreateJobObjectW(nullptr, nullptr));
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags =
+      JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+  limits.ProcessMemoryLimit = static_cast<SIZE_T>(limit);
+  if (!job || !::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                                         sizeof limits)) {
+    ADD_FAILURE() << "no job with a memory limit: "
+                  << platform::win32::SystemMessage(::GetLastError());
+    return Handle();
+  }
+  return job;
+}
+
+// Starts the program in `dir` with the given standard handles, inside `job` unless it is null;
+// a null process on failure.
 Handle Start(const fs::path& dir, const fs::path& program, const std::vector<std::string>& args,
-             std::wstring environment, HANDLE in, HANDLE out, HANDLE err) {
+             std::wstring environment, HANDLE in, HANDLE out, HANDLE err, HANDLE job = nullptr) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -135,21 +154,33 @@ Handle Start(const fs::path& dir, const fs::path& program, const std::vector<std
   startup.hStdError = err;
   std::wstring commandLine = CommandLine(program, args);
   PROCESS_INFORMATION started{};
+  // Held until it is in the job, so that its first allocation is already limited.
+  const DWORD suspended = job != nullptr ? CREATE_SUSPENDED : 0;
   if (!::CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT,
+                        CREATE_UNICODE_ENVIRONMENT | suspended,
                         environment.empty() ? nullptr : environment.data(), dir.wstring().c_str(),
                         &startup, &started)) {
     ADD_FAILURE() << "cannot start " << program << ": "
                   << platform::win32::SystemMessage(::GetLastError());
     return Handle();
   }
-  ::CloseHandle(started.hThread);
-  return Handle(started.hProcess);
+  Handle thread(started.hThread);
+  Handle process(started.hProcess);
+  if (job != nullptr && (!::AssignProcessToJobObject(job, process.get()) ||
+                         ::ResumeThread(thread.get()) == static_cast<DWORD>(-1))) {
+    ADD_FAILURE() << "cannot run " << program
+                  << " in a job: " << platform::win32::SystemMessage(::GetLastError());
+    ::TerminateProcess(process.get(), kKilledStatus);
+    ::WaitForSingleObject(process.get(), INFINITE);
+    return Handle();
+  }
+  return process;
 }
 
 }  // namespace
 
 struct StartedProgram::Impl {
+  Handle job;  // the memory limit's, when there is one
   Handle process;
   int status = -1;
 };
@@ -174,8 +205,12 @@ StartedProgram::StartedProgram(const fs::path& dir, const fs::path& program, con
     }
   }
   Handle err = OpenForWriting(dir / "err");
-  impl_->process =
-      Start(dir, program, run.args, EnvironmentBlock(run.env), in.get(), out.get(), err.get());
+  if (run.memoryLimit != 0) {
+    impl_->job = MemoryLimitJob(run.memoryLimit);
+    if (!impl_->job) return;
+  }
+  impl_->process = Start(dir, program, run.args, EnvironmentBlock(run.env), in.get(), out.get(),
+                         err.get(), impl_->job.get());
 }
 
 StartedProgram::~StartedProgram() {
@@ -261,6 +296,14 @@ std::string RunOnConsole(const fs::path& dir, const fs::path& program) {
   keyboard.Close();
   ::FreeConsole();
   return shown;
+}
+
+std::optional<std::string_view> NoOutOfMemoryRun() {
+  // Wine accepts a job's memory limit but does not enforce it: the program would read on unchecked.
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  if (ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr)
+    return "Wine ignores a job's memory limit (JOB_OBJECT_LIMIT_PROCESS_MEMORY)";
+  return std::nullopt;
 }
 
 std::optional<fs::path> InstalledStockfish() { return std::nullopt; }
