@@ -395,7 +395,7 @@ TEST_F(CheckTest, WarnsOfAMessageWithControlCharacters) {
 TEST_F(CheckTest, AFailedWriteIsAnError) {
   UseDemoGame();
   for (support::Output out :
-       {support::Output::kFailing, support::Output::kNoReader, support::Output::kClosed}) {
+       {support::Output::Failing, support::Output::NoReader, support::Output::Closed}) {
     RunResult r = Run(MATELOCK_CHECK_PATH, {.out = out});
     EXPECT_TRUE(r.err.starts_with("matelock-check: write error: ")) << r.err;
     EXPECT_EQ(r.status, 2);

@@ -223,8 +223,8 @@ TEST_F(RunTest, ClosedOrFailingStandardStreamsDoNotChangeTheRun) {
     const char* name;
     support::ProgramRun run;
   } cases[] = {
-      {"output closed", {.out = Output::kClosed}},
-      {"output failing", {.out = Output::kFailing}},
+      {"output closed", {.out = Output::Closed}},
+      {"output failing", {.out = Output::Failing}},
       {"input closed", {.inClosed = true}},
   };
   for (const Case& c : cases) {
@@ -235,7 +235,7 @@ TEST_F(RunTest, ClosedOrFailingStandardStreamsDoNotChangeTheRun) {
     EXPECT_EQ(r.status, 0);
   }
   WriteGame("1. e2e5");
-  RunResult r = Run({.out = Output::kClosed});
+  RunResult r = Run({.out = Output::Closed});
   EXPECT_EQ(r.err, "chess: pgn invalid move error chess: invalid move e2e5 on move 1\n");
   EXPECT_EQ(r.status, 2);
 }

@@ -140,7 +140,7 @@ TEST_F(SealTest, AnswersEachCommandLine) {
 // reveals nothing.
 TEST_F(SealTest, AFailedWriteIsAnError) {
   fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/sealed.pgn", dir_ / "mate.pgn");
-  for (support::Output out : {support::Output::kFailing, support::Output::kNoReader}) {
+  for (support::Output out : {support::Output::Failing, support::Output::NoReader}) {
     RunResult r = Run(MATELOCK_SEAL_PATH, {.args = {"mate.pgn", "x"}, .out = out});
     EXPECT_TRUE(r.err.starts_with("matelock-seal: write error: ")) << r.err;
     EXPECT_EQ(r.status, 2);

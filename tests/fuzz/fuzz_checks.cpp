@@ -395,12 +395,12 @@ std::vector<ReferenceRead> ReadsOf(const ReplyScript& script, std::vector<std::s
   auto timeout = script.timeouts.begin();
   for (std::size_t end : ends) {
     if (end > at) {
-      reads.push_back({.kind = ReferenceRead::Kind::kBytes,
+      reads.push_back({.kind = ReferenceRead::Kind::Bytes,
                        .bytes = std::string_view(script.bytes).substr(at, end - at)});
       at = end;
     }
     for (; timeout != script.timeouts.end() && *timeout == at; ++timeout)
-      reads.push_back({.kind = ReferenceRead::Kind::kTimeout, .bytes = {}});
+      reads.push_back({.kind = ReferenceRead::Kind::Timeout, .bytes = {}});
   }
   return reads;
 }

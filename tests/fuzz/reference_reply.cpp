@@ -56,36 +56,36 @@ bool RecordIdentification(std::string_view line, ReferenceTables& tables) {
 bool RecordOption(std::string_view line, ReferenceTables& tables) {
   const std::vector<std::string> words = Words(line);
   if (words.empty() || words[0] != "option") return false;
-  enum class Part : std::uint8_t { kNothing, kName, kType, kDefault, kMin, kMax, kVar };
-  Part part = Part::kNothing;
+  enum class Part : std::uint8_t { Nothing, Name, Type, Default, Min, Max, Var };
+  Part part = Part::Nothing;
   std::vector<std::string> name, type, defaultValue, min, max;
   std::vector<std::vector<std::string>> vars;
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::string& word = words[i];
-    if (part == Part::kName && word != "type") {
+    if (part == Part::Name && word != "type") {
       name.push_back(word);
     } else if (word == "name" && type.empty()) {
-      part = Part::kName;
+      part = Part::Name;
     } else if (word == "type") {
-      part = Part::kType;
+      part = Part::Type;
     } else if (word == "default") {
-      part = Part::kDefault;
+      part = Part::Default;
     } else if (word == "min") {
-      part = Part::kMin;
+      part = Part::Min;
     } else if (word == "max") {
-      part = Part::kMax;
+      part = Part::Max;
     } else if (word == "var") {
-      part = Part::kVar;
+      part = Part::Var;
       vars.emplace_back();
-    } else if (part == Part::kType) {
+    } else if (part == Part::Type) {
       type.push_back(word);
-    } else if (part == Part::kDefault) {
+    } else if (part == Part::Default) {
       defaultValue.push_back(word);
-    } else if (part == Part::kMin) {
+    } else if (part == Part::Min) {
       min.push_back(word);
-    } else if (part == Part::kMax) {
+    } else if (part == Part::Max) {
       max.push_back(word);
-    } else if (part == Part::kVar) {
+    } else if (part == Part::Var) {
       vars.back().push_back(word);
     }
   }
@@ -119,11 +119,11 @@ ReferenceWait ReferenceAwait(std::string_view command, const std::vector<Referen
   std::string line;  // the bytes of a line whose LF has not come yet
   for (std::size_t at = first;; ++at) {
     const std::size_t made = at - first + 1;
-    if (at >= reads.size() || reads[at].kind == ReferenceRead::Kind::kEnd)
+    if (at >= reads.size() || reads[at].kind == ReferenceRead::Kind::End)
       return {std::unexpected("uci: the engine ended before answering \"" + std::string(command) +
                               "\""),
               made};
-    if (reads[at].kind == ReferenceRead::Kind::kTimeout)
+    if (reads[at].kind == ReferenceRead::Kind::Timeout)
       return {std::unexpected("uci: no \"" + word + "\" from the engine within " +
                               DeadlineText(deadlineMs)),
               made};

@@ -14,8 +14,8 @@ namespace fuzz {
 
 // One read of the engine's output, as a wait meets it.
 struct ReferenceRead {
-  enum class Kind : std::uint8_t { kBytes, kEnd, kTimeout };
-  Kind kind = Kind::kBytes;
+  enum class Kind : std::uint8_t { Bytes, End, Timeout };
+  Kind kind = Kind::Bytes;
   std::string_view bytes;  // some, for kBytes
 };
 

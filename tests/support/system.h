@@ -84,10 +84,10 @@ std::string AsStarted(std::string_view path);
 
 // Where a started program's standard output goes.
 enum class Output {
-  kFile,      // the file "out" in its directory
-  kClosed,    // nowhere: there is none
-  kFailing,   // somewhere every write fails (a full device, a pipe nobody reads)
-  kNoReader,  // a pipe whose reading end is closed
+  File,      // the file "out" in its directory
+  Closed,    // nowhere: there is none
+  Failing,   // somewhere every write fails (a full device, a pipe nobody reads)
+  NoReader,  // a pipe whose reading end is closed
 };
 
 // How to start a program. Its standard error goes to the file "err" in its directory.
@@ -98,7 +98,7 @@ struct ProgramRun {
   // Whether it has no standard input at all: descriptor 0 closed. POSIX systems only.
   bool inClosed = false;
   std::map<std::string, std::string> env = {};  // on top of this process's environment
-  Output out = Output::kFile;
+  Output out = Output::File;
   // The memory the program may take, in bytes; 0 for no limit. On POSIX systems its address
   // space; on Windows the memory that each process of a job holding it may commit.
   std::uint64_t memoryLimit = 0;

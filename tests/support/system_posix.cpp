@@ -146,7 +146,7 @@ StartedProgram::StartedProgram(const fs::path& dir, const fs::path& program, con
   const std::string inName = (dir / "in").string();
   if (run.in) WriteFile(inName, *run.in);
   int noReader[2] = {-1, -1};
-  if (run.out == Output::kNoReader && ::pipe2(noReader, O_CLOEXEC) == 0) ::close(noReader[0]);
+  if (run.out == Output::NoReader && ::pipe2(noReader, O_CLOEXEC) == 0) ::close(noReader[0]);
   int heldErr[2] = {-1, -1};
   if (run.errWaitsFor && ::pipe2(heldErr, O_CLOEXEC) == 0) {
     impl_->heldErr = heldErr[0];
@@ -166,15 +166,15 @@ StartedProgram::StartedProgram(const fs::path& dir, const fs::path& program, con
   const int in =
       run.inClosed ? -1 : ::open(run.in ? inName.c_str() : "/dev/null", O_RDONLY | O_CLOEXEC);
   int out = noReader[1];
-  if (run.out == Output::kFile) {
+  if (run.out == Output::File) {
     out = ::open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  } else if (run.out == Output::kFailing) {
+  } else if (run.out == Output::Failing) {
     out = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   }
   const int err = heldErr[1] >= 0
                       ? heldErr[1]
                       : ::open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if ((in < 0 && !run.inClosed) || err < 0 || (out < 0 && run.out != Output::kClosed) ||
+  if ((in < 0 && !run.inClosed) || err < 0 || (out < 0 && run.out != Output::Closed) ||
       ::chdir(dirName.c_str()) != 0)
     ::_exit(127);
   if (in >= 0) {

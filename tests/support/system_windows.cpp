@@ -193,9 +193,9 @@ StartedProgram::StartedProgram(const fs::path& dir, const fs::path& program, con
                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0,
                           nullptr));
   Handle out;
-  if (run.out == Output::kFile) {
+  if (run.out == Output::File) {
     out = OpenForWriting(dir / "out");
-  } else if (run.out == Output::kFailing || run.out == Output::kNoReader) {
+  } else if (run.out == Output::Failing || run.out == Output::NoReader) {
     // A pipe whose reading end is closed: every write to it fails.
     HANDLE read = nullptr;
     HANDLE write = nullptr;
