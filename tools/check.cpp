@@ -164,13 +164,11 @@ void AddLine(std::string& out, std::string_view label, std::string_view value) {
 // the slot of the lock at `program`. The error is the whole line to show.
 std::expected<std::string, std::string> FlagOf(const std::optional<std::string>& program) {
   if (!program) return reveal::BuiltInFlag();
-  auto bytes = tools::ReadWholeFile(*program);
-  if (!bytes) return std::unexpected(bytes.error() + "; give the path of a matelock lock");
-  auto slot = reveal::FindSlot(*bytes);
-  if (!slot)
-    return std::unexpected(*program + ": " + slot.error() +
-                           "; give a lock made by matelock-seal --lock, or matelock itself");
-  return std::move(slot->flagHex);
+  auto read =
+      tools::ReadProgramWithSlot(*program, "; give the path of a matelock lock",
+                                 "; give a lock made by matelock-seal --lock, or matelock itself");
+  if (!read) return std::unexpected(read.error());
+  return std::move(read->slot.flagHex);
 }
 
 // Everything is said in one write at the end, so that an error leaves standard output empty.

@@ -43,4 +43,14 @@ std::expected<game::GameRecord, int> ReadGameFile(const Program& program, const 
   return std::move(*game);
 }
 
+std::expected<ProgramWithSlot, std::string> ReadProgramWithSlot(const std::string& path,
+                                                                std::string_view ifUnreadable,
+                                                                std::string_view ifNoSlot) {
+  auto bytes = ReadWholeFile(path);
+  if (!bytes) return std::unexpected(bytes.error() + std::string(ifUnreadable));
+  auto slot = reveal::FindSlot(*bytes);
+  if (!slot) return std::unexpected(path + ": " + slot.error() + std::string(ifNoSlot));
+  return ProgramWithSlot{.bytes = std::move(*bytes), .slot = std::move(*slot)};
+}
+
 }  // namespace tools

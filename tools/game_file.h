@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "game/read_game.h"
+#include "reveal/slot.h"
 #include "tools/command_line.h"
 
 namespace tools {
@@ -21,5 +22,16 @@ namespace tools {
 // The bytes of the file at `path`, or of standard input for "-". The error is "open FILE: ..."
 // or "read FILE: ..." with the system's message.
 [[nodiscard]] std::expected<std::string, std::string> ReadWholeFile(const std::string& path);
+
+// A matelock program's bytes and its message slot.
+struct ProgramWithSlot {
+  std::string bytes;
+  reveal::FoundSlot slot;
+};
+
+// The matelock program at `path`. The error is the line to show: the file's failure and then
+// `ifUnreadable`, or "PATH: <what is wrong with its slot>" and then `ifNoSlot`.
+[[nodiscard]] std::expected<ProgramWithSlot, std::string> ReadProgramWithSlot(
+    const std::string& path, std::string_view ifUnreadable, std::string_view ifNoSlot);
 
 }  // namespace tools

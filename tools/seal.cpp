@@ -60,17 +60,16 @@ std::expected<void, std::string> WriteLock(const Lock& lock, const std::string& 
                                            std::string_view key, std::string_view message) {
   const std::string& program = lock.program;
   const std::string& out = lock.output;
-  auto bytes = tools::ReadWholeFile(program);
-  if (!bytes) return std::unexpected(bytes.error() + "; give the path of matelock or matelock.exe");
-  auto slot = reveal::FindSlot(*bytes);
-  if (!slot)
-    return std::unexpected(program + ": " + slot.error() +
-                           "; give matelock or matelock.exe of the release this tool comes from");
+  auto read = tools::ReadProgramWithSlot(
+      program, "; give the path of matelock or matelock.exe",
+      "; give matelock or matelock.exe of the release this tool comes from");
+  if (!read) return std::unexpected(read.error());
+  std::string& bytes = read->bytes;
   if (flagHex.size() > reveal::kSlotRoom)
     return std::unexpected("the message has " + std::to_string(flagHex.size() / 2) +
                            " characters, and a lock holds at most " +
                            std::to_string(reveal::kSlotRoom / 2) + "; shorten it");
-  if (reveal::HasCodeSignature(*bytes))
+  if (reveal::HasCodeSignature(bytes))
     return std::unexpected(program +
                            " carries a code signature, which sealing would break; seal the "
                            "unsigned program, then sign the lock");
@@ -83,13 +82,13 @@ std::expected<void, std::string> WriteLock(const Lock& lock, const std::string& 
       out + " exists; give --force to replace it, or choose another --output";
   if (!lock.force && platform::Exists(out)) return std::unexpected(exists);
 
-  if (auto written = reveal::WriteSlot(*bytes, slot->offset, flagHex); !written)
+  if (auto written = reveal::WriteSlot(bytes, read->slot.offset, flagHex); !written)
     return std::unexpected(written.error());
   auto file = platform::NewFile::Create(out);
   const std::string cannotWrite = "cannot write " + out + ": ";
   const std::string advice = "; choose a folder you can write to";
   if (!file) return std::unexpected(cannotWrite + file.error() + advice);
-  if (auto written = file->Write(*bytes); !written)
+  if (auto written = file->Write(bytes); !written)
     return std::unexpected(cannotWrite + written.error() + advice);
   if (auto copied = file->CopyPermissions(program); !copied)
     return std::unexpected(cannotWrite + copied.error());
