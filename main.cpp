@@ -17,9 +17,8 @@
 #include "platform/console.h"
 #include "platform/md5.h"
 #include "platform/process.h"
-#include "reveal/decipher.h"
 #include "reveal/flag.h"
-#include "reveal/key.h"
+#include "reveal/report.h"
 
 namespace {
 
@@ -34,14 +33,6 @@ static_assert(kBanner.size() == 244);
 
 constexpr const char* kEnginePath = ".\\stockfish.exe";
 constexpr const char* kGameFile = "0001.pgn";
-
-// The message built into the program deciphered with `key`. A message that cannot be decoded
-// is said on standard output, and the result is then empty.
-std::string XOR(std::string_view key) {
-  reveal::XorReport report = reveal::XorReportOf(reveal::BuiltInFlag(), key);
-  platform::WriteOut(report.printed);
-  return std::move(report.result);
-}
 
 // Clean-up steps armed as resources are acquired; they run most recently armed first.
 class Cleanup {
@@ -101,13 +92,10 @@ int Run() {
     platform::WriteOut("Outcome: " + outcome + "\n");
     platform::WriteOut("Method: " + game::EndMethodName(method) + "\n");
     if (method == game::EndMethod::Checkmate) {
-      const std::string lastFourMoves = reveal::LastFourMoves(game->Moves());
-      platform::WriteOut("\nLast 4 Moves: " + lastFourMoves);
-      const auto key = reveal::GetMD5Hash(lastFourMoves);
-      if (!key) return abort(key.error());
-      platform::WriteOut("\nMoves Hash: " + *key + "\n");
-      const std::string result = XOR(*key);
-      platform::WriteOut("Result: " + result + "\n");
+      // The lines go out as they are made: the window before its digest, as it always has.
+      const auto result =
+          reveal::WriteMateLines(game->Moves(), reveal::BuiltInFlag(), platform::WriteOut);
+      if (!result) return abort(result.error());
     } else {
       platform::WriteOut("Invalid game\n");
     }

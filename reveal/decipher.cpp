@@ -19,11 +19,4 @@ std::expected<std::string, std::string> Decipher(std::string_view flagHex, std::
   return output;
 }
 
-XorReport XorReportOf(const std::expected<std::string, std::string>& flagHex,
-                      std::string_view key) {
-  auto output = flagHex ? Decipher(*flagHex, key) : std::unexpected(flagHex.error());
-  if (output) return {.result = std::move(*output), .printed = {}};
-  return {.result = {}, .printed = "Error decoding hexadecimal: " + output.error() + "\n"};
-}
-
 }  // namespace reveal

@@ -14,15 +14,4 @@ namespace reveal {
 [[nodiscard]] std::expected<std::string, std::string> Decipher(std::string_view flagHex,
                                                                std::string_view key);
 
-// What XOR returns and what it writes, for a caller that writes its output when it chooses.
-struct XorReport {
-  std::string result;   // the deciphered text; empty on a fault
-  std::string printed;  // "Error decoding hexadecimal: <text>" and a line end on a fault; else ""
-};
-
-// Deciphers `flagHex` with `key`. A message that cannot be decoded, or that cannot be had at all
-// (`flagHex`'s error: a slot that cannot be read), is a fault.
-[[nodiscard]] XorReport XorReportOf(const std::expected<std::string, std::string>& flagHex,
-                                    std::string_view key);
-
 }  // namespace reveal

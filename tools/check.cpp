@@ -14,9 +14,8 @@
 #include "chess/movegen.h"
 #include "chess/notation.h"
 #include "chess/position.h"
-#include "reveal/decipher.h"
 #include "reveal/flag.h"
-#include "reveal/key.h"
+#include "reveal/report.h"
 #include "reveal/slot.h"
 #include "text/utf8.h"
 #include "text/visible.h"
@@ -197,15 +196,12 @@ int Check(std::vector<std::string> arguments) {
   AddLine(out, "Reason: ", Reason(position, method));
   if (method != game::EndMethod::Checkmate) return tools::Finish(kProgram, out, 1);
   // matelock's own lines, its decoding error included should the message have one.
-  const std::string lastFourMoves = reveal::LastFourMoves(record->Moves());
-  const auto key = reveal::GetMD5Hash(lastFourMoves);
-  if (!key) return tools::Fail(kProgram, key.error());
-  const reveal::XorReport revealed = reveal::XorReportOf(*flagHex, *key);
-  AddLine(out, "\nLast 4 Moves: ", lastFourMoves);
-  AddLine(out, "Moves Hash: ", *key);
-  out += revealed.printed;
-  AddLine(out, "Result: ", revealed.result);
-  if (text::HoldsControlCharacter(revealed.result))
+  const auto result =
+      reveal::WriteMateLines(record->Moves(), flagHex, [&out](std::string_view piece) {
+        out += piece;
+      });
+  if (!result) return tools::Fail(kProgram, result.error());
+  if (text::HoldsControlCharacter(*result))
     out += "Warning: this game's key is probably not the one the message was sealed with\n";
   return tools::Finish(kProgram, out, 0);
 }

@@ -52,29 +52,4 @@ TEST(DecipherTest, ReportsTheFirstDecodingFault) {
     EXPECT_EQ(reveal::Decipher(c.flagHex, c.key), c.want) << c.name;
 }
 
-// The report holds the result and the line that XOR writes, and writes nothing itself.
-TEST(XorReportTest, HoldsOneErrorLineOnlyOnAFault) {
-  struct Case {
-    std::expected<std::string, std::string> flagHex;
-    std::string_view result;
-    std::string_view printed;
-  };
-  const Case cases[] = {
-      {"61626g", "", "Error decoding hexadecimal: U+0067 'g'\n"},
-      {"616", "", "Error decoding hexadecimal: odd length hex string\n"},
-      {std::unexpected("the slot is unreadable"), "",
-       "Error decoding hexadecimal: the slot is unreadable\n"},
-      {"000000", "aba", ""},
-      {"", "", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.printed);
-    testing::internal::CaptureStdout();
-    const reveal::XorReport report = reveal::XorReportOf(c.flagHex, "ab");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(report.result, c.result);
-    EXPECT_EQ(report.printed, c.printed);
-  }
-}
-
 }  // namespace
