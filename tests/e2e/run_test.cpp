@@ -1,6 +1,8 @@
 // The whole program, run in a scratch directory with a game file and a test engine: standard
 // output byte for byte, the error text and the exit status.
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -383,6 +385,45 @@ TEST_F(RunTest, RunningOutOfMemoryIsAnError) {
     EXPECT_EQ(r.status, 2);
   }
   ExpectEngineShutDown();  // matelock's, the only one that starts an engine
+}
+
+// A system that offers no MD5 (a FIPS-only one) ends each program that needs the digest with
+// the error; matelock's report stops after the move window, which is written before the digest
+// is made, and the engine is shut down first.
+TEST_F(RunTest, ADigestThatCannotBeMadeIsAnError) {
+#ifndef MD5_REFUSED_PATH
+  GTEST_SKIP() << "the system's digest (CNG) cannot be made to refuse MD5 from outside";
+#else
+  UseFakeEngine();
+  UseDemoGame();
+  // AddressSanitizer wants its runtime first among the loaded libraries; the preload is.
+  const char* asanOptions = std::getenv("ASAN_OPTIONS");
+  const std::map<std::string, std::string> env = {
+      {"LD_PRELOAD", MD5_REFUSED_PATH},
+      {"ASAN_OPTIONS", std::string(asanOptions ? asanOptions : "") + ":verify_asan_link_order=0"},
+      {"FAKE_ENGINE_DETACH", "pause"}};
+  const std::string error = "platform: libcrypto could not make the MD5 digest\n";
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    std::string out, err;
+  } cases[] = {
+      {MATELOCK_PATH, {},
+       kBanner + "Outcome: 1-0\nMethod: Checkmate\n\nLast 4 Moves: " +
+           std::string(known::kDemoMoves),
+       error},
+      {MATELOCK_SEAL_PATH, {"0001.pgn", "x"}, "", "matelock-seal: " + error},
+      {MATELOCK_CHECK_PATH, {"0001.pgn"}, "", "matelock-check: " + error},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    RunResult r = ScratchDirTest::Run(c.program, {.args = c.args, .env = env});
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 2);
+  }
+  ExpectEngineShutDown();  // matelock's, the only one that starts an engine
+#endif
 }
 
 }  // namespace
