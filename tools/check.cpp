@@ -196,10 +196,8 @@ int Check(std::vector<std::string> arguments) {
   AddLine(out, "Reason: ", Reason(position, method));
   if (method != game::EndMethod::Checkmate) return tools::Finish(kProgram, out, 1);
   // matelock's own lines, its decoding error included should the message have one.
-  const auto result =
-      reveal::WriteMateLines(record->Moves(), flagHex, [&out](std::string_view piece) {
-        out += piece;
-      });
+  const auto result = reveal::WriteMateLines(record->Moves(), flagHex,
+                                             [&out](std::string_view piece) { out += piece; });
   if (!result) return tools::Fail(kProgram, result.error());
   if (text::HoldsControlCharacter(*result))
     out += "Warning: this game's key is probably not the one the message was sealed with\n";

@@ -159,23 +159,6 @@ LiveJobs& Live() {
   return jobs;
 }
 
-// Runs on a thread of its own that the system starts for the event. Ending the children here
-// and then letting the default handling end this process is the same end as a POSIX interrupt.
-BOOL WINAPI OnConsoleControl(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      Live().EndAll();
-      break;
-    default:
-      break;
-  }
-  return FALSE;
-}
-
 // True when the pipe holds bytes that a read would return at once.
 [[nodiscard]] bool BytesWaiting(HANDLE pipe) {
   DWORD available = 0;
@@ -215,11 +198,28 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
   }
 }
 
-void EndChildrenOnInterrupt() { ::SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
-
 namespace win32 {
-BOOL ConsoleControlForTests(DWORD event) { return OnConsoleControl(event); }
+
+// Runs on a thread of its own that the system starts for the event. Ending the children here
+// and then letting the default handling end this process is the same end as a POSIX interrupt.
+BOOL WINAPI EndChildrenOnConsoleControl(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      Live().EndAll();
+      break;
+    default:
+      break;
+  }
+  return FALSE;
+}
+
 }  // namespace win32
+
+void EndChildrenOnInterrupt() { ::SetConsoleCtrlHandler(win32::EndChildrenOnConsoleControl, TRUE); }
 
 struct ChildProcess::Impl {
   Handle job;  // the child's and what it starts; in LiveJobs while held

@@ -51,8 +51,9 @@ class Handle {
 // The system's message for `error` (FormatMessage), without its trailing line break.
 [[nodiscard]] std::string SystemMessage(DWORD error);
 
-// The console control handler that EndChildrenOnInterrupt installs, for a test where the
-// console cannot send the event.
-BOOL ConsoleControlForTests(DWORD event);
+// The console control handler that EndChildrenOnInterrupt installs: on an interrupt, a closed
+// console, a log-off or a shutdown it ends every child's job, then leaves the event to the next
+// handler (returns FALSE), which by default ends this process.
+BOOL WINAPI EndChildrenOnConsoleControl(DWORD event);
 
 }  // namespace platform::win32

@@ -408,9 +408,10 @@ TEST_F(RunTest, ADigestThatCannotBeMadeIsAnError) {
     std::vector<std::string> args;
     std::string out, err;
   } cases[] = {
-      {MATELOCK_PATH, {},
-       kBanner + "Outcome: 1-0\nMethod: Checkmate\n\nLast 4 Moves: " +
-           std::string(known::kDemoMoves),
+      {MATELOCK_PATH,
+       {},
+       kBanner +
+           "Outcome: 1-0\nMethod: Checkmate\n\nLast 4 Moves: " + std::string(known::kDemoMoves),
        error},
       {MATELOCK_SEAL_PATH, {"0001.pgn", "x"}, "", "matelock-seal: " + error},
       {MATELOCK_CHECK_PATH, {"0001.pgn"}, "", "matelock-check: " + error},

@@ -59,7 +59,8 @@ TEST(XorTest, SaysAFaultInOneLineOnly) {
   const Case cases[] = {
       {"61626g", "", {"Error decoding hexadecimal: U+0067 'g'\n"}},
       {"616", "", {"Error decoding hexadecimal: odd length hex string\n"}},
-      {std::unexpected("the slot is unreadable"), "",
+      {std::unexpected("the slot is unreadable"),
+       "",
        {"Error decoding hexadecimal: the slot is unreadable\n"}},
       {"000000", "aba", {}},
       {"", "", {}},
@@ -85,10 +86,9 @@ TEST(WriteMateLinesTest, RevealsTheOperaMessage) {
   Pieces pieces;
   EXPECT_EQ(reveal::WriteMateLines(moves, std::string(known::kDefaultFlag), pieces.Sink()),
             known::kDemoMessage);
-  const std::vector<std::string> want = {
-      "\nLast 4 Moves: " + std::string(known::kDemoMoves),
-      "\nMoves Hash: " + std::string(known::kDemoKey) + "\n",
-      "Result: " + std::string(known::kDemoMessage) + "\n"};
+  const std::vector<std::string> want = {"\nLast 4 Moves: " + std::string(known::kDemoMoves),
+                                         "\nMoves Hash: " + std::string(known::kDemoKey) + "\n",
+                                         "Result: " + std::string(known::kDemoMessage) + "\n"};
   EXPECT_EQ(pieces.written, want);
 
   if (reveal::BuiltInFlag() != known::kDefaultFlag)

@@ -322,7 +322,7 @@ bool ProcessEnded(ProcessId pid) {
 std::vector<std::string> InheritableDescriptors() { return {}; }
 
 bool CallConsoleInterruptHandler() {
-  return !platform::win32::ConsoleControlForTests(CTRL_C_EVENT);
+  return !platform::win32::EndChildrenOnConsoleControl(CTRL_C_EVENT);
 }
 
 }  // namespace support
