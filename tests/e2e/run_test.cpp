@@ -175,31 +175,45 @@ TEST_F(RunTest, GameThatIsNotCheckmate) {
   }
 }
 
+// The demo as a player runs it: with the test engine, and with a real Stockfish where this
+// system has one.
+enum class DemoEngine { Test, Stockfish };
+
+class DemoRunTest : public RunTest, public testing::WithParamInterface<DemoEngine> {};
+
+TEST_P(DemoRunTest, RevealsTheMessage) {
+  if (GetParam() == DemoEngine::Test) {
+    UseFakeEngine();
+  } else {
+    const std::optional<fs::path> stockfish = support::InstalledStockfish();
+    if (!stockfish) GTEST_SKIP() << "no Stockfish installed for this system";
+    support::PlaceProgram(*stockfish, dir_ / "stockfish.exe");
+  }
+  UseDemoGame();
+  RunResult r = Run();
+  ExpectDemoOutput(r.out, kDemoReport);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DemoRunTest,
+                         testing::Values(DemoEngine::Test, DemoEngine::Stockfish),
+                         [](const testing::TestParamInfo<DemoEngine>& engine) {
+                           return engine.param == DemoEngine::Test ? "TestEngine" : "Stockfish";
+                         });
+
 // The engine is started as the program names it, with nothing else on its command line and its
-// standard error on the null device.
-TEST_F(RunTest, CheckmateRevealsTheMessage) {
+// standard error on the null device, and is told to quit after the report.
+TEST_F(RunTest, TheEngineIsStartedAsNamedAndShutDown) {
   UseFakeEngine();
   UseDemoGame();
   RunResult r = Run({.env = kRecordEngine});
-  ExpectDemoOutput(r.out, kDemoReport);
-  EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   ExpectEngineShutDown();
   auto start = EngineStart();
   EXPECT_EQ(start["argc"], "1");
   EXPECT_EQ(start["argv0"], support::AsStarted(".\\stockfish.exe"));
   EXPECT_EQ(start["stderr"], "null");
-}
-
-TEST_F(RunTest, DemoWithTheRealStockfish) {
-  const std::optional<fs::path> stockfish = support::InstalledStockfish();
-  if (!stockfish) GTEST_SKIP() << "no Stockfish installed for this system";
-  support::PlaceProgram(*stockfish, dir_ / "stockfish.exe");
-  UseDemoGame();
-  RunResult r = Run();
-  ExpectDemoOutput(r.out, kDemoReport);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.status, 0);
 }
 
 // Only the end method decides the branch; the outcome text is printed as the file has it.
