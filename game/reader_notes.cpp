@@ -25,9 +25,10 @@ constexpr bool IsWordByte(char c) {
 }
 
 // Whether a skipped run is worth a note: it holds a word byte outside the numeric annotation
-// glyphs and the e.p. marks that it may hold, or it is a null move.
+// glyphs and the e.p. marks that it may hold, or it is a null move, or it starts what other
+// readers take for a comment to the line's end, whose moves this reader plays.
 bool IsNoted(std::string_view run) {
-  if (run == "--") return true;
+  if (run == "--" || run.starts_with(';')) return true;
   for (std::size_t i = 0; i < run.size();) {
     if (run[i] == '$' && i + 1 < run.size() && IsAsciiDigit(run[i + 1])) {
       for (++i; i < run.size() && IsAsciiDigit(run[i]);) ++i;
@@ -125,7 +126,7 @@ class NoteFinder final : public TokenVisitor {
 
 ReaderNotes FindReaderNotes(std::string_view original, std::size_t maxWords,
                             const ReadError* error) {
-  if (error && error->fenTag_) return {};
+  if (error && error->NamesFenTag()) return {};
   const std::string section = PrepareMoveSection(std::string(original));
   NoteFinder finder(section, maxWords, error ? error->tokenOffset_ : section.size());
   VisitTokens(section, finder);

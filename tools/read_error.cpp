@@ -34,6 +34,8 @@ std::string Note(const game::ReaderNote& note) {
       quoted.append(" is not a move and was skipped");
       if (marked) quoted.append(": a byte-order mark before it keeps its line in the move text");
       if (IsCastlingWithZeros(word)) quoted.append(": castling is written with the letter O");
+      if (word.starts_with(';'))
+        quoted.append(": the words after it are read as moves; comments go in braces { }");
       return quoted;
     case game::ReaderNote::Kind::MovesAfterResult:
       return "the moves after the result " + quoted +

@@ -50,6 +50,11 @@ TEST(DescribeReaderNotesTest, OneLineForEachNote) {
             "g.pgn:1:1: note: '[Site' is not a move and was skipped: a byte-order mark before it "
             "keeps its line in the move text\n"
             "g.pgn:1:8: note: '\"Paris\"]' is not a move and was skipped\n");
+  // Other readers end a line at ';'; this one plays the moves behind it, so the note says so.
+  EXPECT_EQ(tools::DescribeReaderNotes("g.pgn", "1. e4 ; or e5?\n1... Nf6 *"),
+            "g.pgn:1:7: note: ';' is not a move and was skipped: the words after it are read as "
+            "moves; comments go in braces { }\n"
+            "g.pgn:1:9: note: 'or' is not a move and was skipped\n");
 }
 
 // Twenty words shown, then how many more there are, in their place before the note on the moves
