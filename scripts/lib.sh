@@ -33,3 +33,19 @@ require_packages() {
 remove_foreign_build() {
   grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$1/CMakeCache.txt" || rm -rf "$1"
 }
+
+# Lists each test that the last ctest run in build folder $1 skipped, with the reason it gave:
+# ctest itself names them only.
+show_skipped() {
+  local log="$1/Testing/Temporary/LastTest.log"
+  [ -f "$log" ] || return 0
+  awk '
+    / Skipped$/ { getline reason; pending = reason; next }
+    /^\[  SKIPPED \] / && pending != "" { name = $4; print "  " name ": " pending; pending = "" }
+    /^SKIPPED: / { sub(/^SKIPPED: /, ""); print "  CrossSealTest: " $0 }
+  ' "$log" | sort -u | {
+    local lines
+    lines=$(cat)
+    [ -z "$lines" ] || printf 'Skipped, and why:\n%s\n' "$lines"
+  }
+}
