@@ -92,7 +92,7 @@ int Run() {
     platform::WriteOut("Outcome: " + outcome + "\n");
     platform::WriteOut("Method: " + game::EndMethodName(method) + "\n");
     if (method == game::EndMethod::Checkmate) {
-      // The lines go out as they are made: the window before its digest, as it always has.
+      // Each line goes out as soon as it is made: the window before its digest is made.
       const auto result =
           reveal::WriteMateLines(game->Moves(), reveal::BuiltInFlag(), platform::WriteOut);
       if (!result) return abort(result.error());

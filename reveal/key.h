@@ -12,7 +12,7 @@ namespace reveal {
 
 // The MoveTexts of the last four moves (all moves of a shorter game) in play order, joined by
 // single blanks; empty when there are no moves.
-std::string LastFourMoves(std::span<const chess::Move> moves);
+[[nodiscard]] std::string LastFourMoves(std::span<const chess::Move> moves);
 
 // The MD5 digest of the bytes of `text` as they are, in 32 lower-case hexadecimal characters.
 // Fails only where the system offers no MD5.

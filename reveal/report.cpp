@@ -6,7 +6,7 @@
 namespace reveal {
 
 std::string XOR(const std::expected<std::string, std::string>& flagHex, std::string_view key,
-                const Write& write) {
+                const Sink& write) {
   auto output = flagHex ? Decipher(*flagHex, key) : std::unexpected(flagHex.error());
   if (output) return std::move(*output);
   write("Error decoding hexadecimal: " + output.error() + "\n");
@@ -15,7 +15,7 @@ std::string XOR(const std::expected<std::string, std::string>& flagHex, std::str
 
 std::expected<std::string, std::string> WriteMateLines(
     std::span<const chess::Move> moves, const std::expected<std::string, std::string>& flagHex,
-    const Write& write) {
+    const Sink& write) {
   const std::string lastFourMoves = LastFourMoves(moves);
   write("\nLast 4 Moves: " + lastFourMoves);
   const auto key = GetMD5Hash(lastFourMoves);

@@ -13,13 +13,13 @@
 namespace reveal {
 
 // Takes the report's output, one whole piece (a line, or a line's start) at a time.
-using Write = std::function<void(std::string_view)>;
+using Sink = std::function<void(std::string_view)>;
 
 // The message `flagHex` deciphered with `key`. A message that cannot be decoded, or cannot be
 // had at all (`flagHex`'s error: a slot that cannot be read), is said in one line through
 // `write`, "Error decoding hexadecimal: <why>", and the result is then empty.
 [[nodiscard]] std::string XOR(const std::expected<std::string, std::string>& flagHex,
-                              std::string_view key, const Write& write);
+                              std::string_view key, const Sink& write);
 
 // Writes through `write`, in this order: "\nLast 4 Moves: " and the window of `moves`;
 // "\nMoves Hash: ", its digest and a line end; XOR's line, if it has one; "Result: ", the
@@ -27,6 +27,6 @@ using Write = std::function<void(std::string_view)>;
 // digest's error when only the window was written.
 [[nodiscard]] std::expected<std::string, std::string> WriteMateLines(
     std::span<const chess::Move> moves, const std::expected<std::string, std::string>& flagHex,
-    const Write& write);
+    const Sink& write);
 
 }  // namespace reveal

@@ -12,7 +12,7 @@ namespace text {
 // and each byte that starts no well-formed UTF-8 sequence as U+FFFD. Everything else, tab
 // included, stays as it is. Each character or stray byte that LocationOf counts as a column
 // gives exactly one character, so a caret line made for `s` stands right under the shown text.
-std::string Visible(std::string_view s);
+[[nodiscard]] std::string Visible(std::string_view s);
 
 // Whether `s` holds a control character (C0 but tab and line feed, DEL, C1). Bytes that start no
 // well-formed UTF-8 sequence are passed over: they are no characters at all.

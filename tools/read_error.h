@@ -14,8 +14,8 @@ namespace tools {
 // "FILE:LINE:COLUMN: <error text>", then the file's line and a caret under the first character
 // of what the error names; `original` is the text that ReadGame was given. Each line ends with a
 // line feed.
-std::string DescribeReadError(std::string_view path, std::string_view original,
-                              const game::ReadError& error);
+[[nodiscard]] std::string DescribeReadError(std::string_view path, std::string_view original,
+                                            const game::ReadError& error);
 
 // The most notes on skipped words that DescribeReaderNotes shows.
 inline constexpr std::size_t kMaxShownWords = 20;
@@ -25,7 +25,7 @@ inline constexpr std::size_t kMaxShownWords = 20;
 // first kMaxShownWords, then "FILE: note: N more not shown"; the note on the moves after the
 // result comes last all the same. With `error`, the read's failure, only notes on what the
 // reader met before it. "" when there is nothing to note.
-std::string DescribeReaderNotes(std::string_view path, std::string_view original,
-                                const game::ReadError* error = nullptr);
+[[nodiscard]] std::string DescribeReaderNotes(std::string_view path, std::string_view original,
+                                              const game::ReadError* error = nullptr);
 
 }  // namespace tools

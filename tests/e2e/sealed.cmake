@@ -3,6 +3,4 @@
 set(SEALED_MESSAGE "Sealed for the tests: Schäfermatt, ÿ!")
 set(SEALED_FLAG "65045855510745025c13154258061310511042175c4662545e820756445c0746424d19c615")
 matelock_flag_library(sealed_flag "${SEALED_FLAG}")
-add_executable(matelock_sealed ${PROJECT_SOURCE_DIR}/main.cpp)
-target_link_libraries(matelock_sealed PRIVATE
-  matelock_game matelock_reveal sealed_flag matelock_engine matelock_platform)
+matelock_program(matelock_sealed sealed_flag)

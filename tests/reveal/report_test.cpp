@@ -44,7 +44,7 @@ std::vector<chess::Move> ReplayOperaGame() {
 // Every piece that the report writes, in order.
 struct Pieces {
   std::vector<std::string> written;
-  reveal::Write Sink() {
+  reveal::Sink Sink() {
     return [this](std::string_view piece) { written.emplace_back(piece); };
   }
 };
