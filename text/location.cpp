@@ -50,4 +50,31 @@ std::string CaretLine(std::string_view line, std::size_t column) {
   return caret;
 }
 
+LineExcerpt ExcerptAround(std::string_view line, std::size_t column, std::size_t width) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < line.size(); ++characters) i += CharacterLength(line.substr(i));
+  if (characters <= width) return {std::string(line), column};
+
+  // The kept characters, 1-based [first, first + kept), centred on the column where the line
+  // allows it.
+  const std::size_t kept = width - 2;
+  const std::size_t centred = column > kept / 2 ? column - kept / 2 : 1;
+  const std::size_t first = std::min(centred, characters - kept + 1);
+  std::size_t begin = 0;
+  std::size_t c = 1;
+  for (; c < first; ++c) begin += CharacterLength(line.substr(begin));
+  std::size_t end = begin;
+  for (; c < first + kept; ++c) end += CharacterLength(line.substr(end));
+
+  constexpr std::string_view kEllipsis = "\u2026";
+  LineExcerpt excerpt{{}, column - first + 1};
+  if (begin > 0) {
+    excerpt.text = kEllipsis;
+    ++excerpt.column;
+  }
+  excerpt.text.append(line.substr(begin, end - begin));
+  if (end < line.size()) excerpt.text.append(kEllipsis);
+  return excerpt;
+}
+
 }  // namespace text

@@ -24,4 +24,16 @@ struct Location {
 // so that the caret stands under that column on a terminal.
 [[nodiscard]] std::string CaretLine(std::string_view line, std::size_t column);
 
+// A line cut down to what a terminal shows, with the column that `column` of the whole line
+// becomes in it.
+struct LineExcerpt {
+  std::string text;
+  std::size_t column;
+};
+
+// `line` itself when it has at most `width` characters (width at least 3); otherwise `width` - 2
+// of its characters around `column`, with U+2026 (…) standing for each cut-off part.
+[[nodiscard]] LineExcerpt ExcerptAround(std::string_view line, std::size_t column,
+                                        std::size_t width);
+
 }  // namespace text

@@ -54,10 +54,12 @@ std::string DescribeReadError(std::string_view path, std::string_view original,
   std::string shown = Where(path, original, span.offset);
   shown += text::Visible(error.Text());
   shown += '\n';
+  // No longer than a terminal line, however long the file's line is.
+  const text::LineExcerpt line = text::ExcerptAround(at.lineText, at.column, kShownLineWidth);
   // One shown character for each column, so the caret made for the line itself stays in place.
-  shown += text::Visible(at.lineText);
+  shown += text::Visible(line.text);
   shown += '\n';
-  shown += text::CaretLine(at.lineText, at.column);
+  shown += text::CaretLine(line.text, line.column);
   shown += '\n';
   return shown;
 }

@@ -11,9 +11,13 @@
 
 namespace tools {
 
-// "FILE:LINE:COLUMN: <error text>", then the file's line and a caret under the first character
-// of what the error names; `original` is the text that ReadGame was given. Each line ends with a
-// line feed.
+// The widest that DescribeReadError shows a line of the file, in characters: a terminal's.
+inline constexpr std::size_t kShownLineWidth = 80;
+
+// "FILE:LINE:COLUMN: <error text>", then the file's line (a longer one cut down to
+// kShownLineWidth characters around the error) and a caret under the first character of what
+// the error names; `original` is the text that ReadGame was given. Each line ends with a line
+// feed.
 [[nodiscard]] std::string DescribeReadError(std::string_view path, std::string_view original,
                                             const game::ReadError& error);
 

@@ -43,4 +43,28 @@ TEST(LocationTest, CaretStandsUnderTheColumn) {
   EXPECT_EQ(text::CaretLine("\xEF\xBB\xBF[FEN \"x\"]", 8), "      ^");
 }
 
+// A long line is cut down around the column, each cut-off part standing as one character.
+TEST(LocationTest, ExcerptKeepsTheColumnInView) {
+  const std::string digits = "0123456789abcdefghij";  // 20 characters
+  struct Case {
+    std::string_view line;
+    std::size_t column, width;
+    std::string_view text;
+    std::size_t excerptColumn;
+  } cases[] = {
+      {digits, 5, 20, digits, 5},
+      {digits, 1, 10, "01234567\u2026", 1},
+      {digits, 10, 10, "\u202656789abc\u2026", 6},
+      {digits, 20, 10, "\u2026cdefghij", 9},
+      {digits, 21, 10, "\u2026cdefghij", 10},  // the caret behind the last character
+      // Characters, not bytes: an accented letter is one.
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9x", 6, 4, "\u2026\xC3\xA9x", 3},
+  };
+  for (const Case& c : cases) {
+    const text::LineExcerpt excerpt = text::ExcerptAround(c.line, c.column, c.width);
+    EXPECT_EQ(excerpt.text, c.text) << c.line << " column " << c.column;
+    EXPECT_EQ(excerpt.column, c.excerptColumn) << c.line << " column " << c.column;
+  }
+}
+
 }  // namespace

@@ -29,6 +29,18 @@ TEST(DescribeReadErrorTest, ControlCharactersShownWithTheCaretInPlace) {
             "      ^\n");
 }
 
+// A line longer than a terminal's is cut down around the error, the caret still under it.
+TEST(DescribeReadErrorTest, LongLineShownAroundTheError) {
+  const std::string game = "1. e4 {" + std::string(200, 'x') + "} e5 2. Ke3 *\n";
+  const auto record = game::ReadGame(game);
+  ASSERT_FALSE(record);
+  const std::string shown = tools::DescribeReadError("g.pgn", game, record.error());
+  const std::string lines = shown.substr(shown.find('\n') + 1);
+  EXPECT_TRUE(shown.starts_with("g.pgn:1:216: ")) << shown;
+  EXPECT_EQ(lines, "\u2026" + std::string(65, 'x') + "} e5 2. Ke3 *\n" + std::string(74, ' ') +
+                       "^\n");
+}
+
 TEST(DescribeReaderNotesTest, OneLineForEachNote) {
   const std::string game =
       std::string("1. e4 e5 2. 0-0 h\x1Bi\n").append(50, 'x').append(" 1-0 [Event \"b\"] d4");
