@@ -1,5 +1,6 @@
 #include "tools/read_error.h"
 
+#include "chess/notation.h"
 #include "game/reader_notes.h"
 #include "text/location.h"
 #include "text/visible.h"
@@ -19,6 +20,23 @@ bool IsCastlingWithZeros(std::string_view word) {
   const std::size_t marks = word.find_first_of("+#!?");
   word = word.substr(0, marks);
   return word == "0-0" || word == "0-0-0";
+}
+
+// Whether `s` starts with a square's name, such as e4.
+bool StartsWithSquare(std::string_view s) {
+  return s.size() >= 2 && chess::IsFileLetter(s[0]) && s[1] >= '1' && s[1] <= '8';
+}
+
+// The move as written when the failing token [offset, offset + length) of `original` is the
+// from-square of a move in long algebraic notation (e2-e4, Ng1-f3), which the reader takes for a
+// move of its own to that square; "" otherwise.
+std::string_view LongAlgebraicMove(std::string_view original, game::ReadErrorSpan token) {
+  const std::string_view written = original.substr(token.offset, token.length);
+  const std::string_view behind = original.substr(token.offset + token.length);
+  if (written.size() < 2 || !StartsWithSquare(written.substr(written.size() - 2)) ||
+      !behind.starts_with('-') || !StartsWithSquare(behind.substr(1)))
+    return {};
+  return original.substr(token.offset, token.length + 3);
 }
 
 // What a note says.
@@ -61,6 +79,12 @@ std::string DescribeReadError(std::string_view path, std::string_view original,
   shown += '\n';
   shown += text::CaretLine(line.text, line.column);
   shown += '\n';
+  if (error.NamesFenTag()) return shown;
+  if (const std::string_view move = LongAlgebraicMove(original, span); !move.empty()) {
+    shown += Where(path, original, span.offset) + "note: '" + text::Visible(move) +
+             "' names the squares a move goes from and to, which is not read here: write the "
+             "move as SAN, such as 'e4' or 'Nf3'\n";
+  }
   return shown;
 }
 

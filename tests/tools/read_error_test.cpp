@@ -37,8 +37,32 @@ TEST(DescribeReadErrorTest, LongLineShownAroundTheError) {
   const std::string shown = tools::DescribeReadError("g.pgn", game, record.error());
   const std::string lines = shown.substr(shown.find('\n') + 1);
   EXPECT_TRUE(shown.starts_with("g.pgn:1:216: ")) << shown;
-  EXPECT_EQ(lines, "\u2026" + std::string(65, 'x') + "} e5 2. Ke3 *\n" + std::string(74, ' ') +
-                       "^\n");
+  EXPECT_EQ(lines,
+            "\u2026" + std::string(65, 'x') + "} e5 2. Ke3 *\n" + std::string(74, ' ') + "^\n");
+}
+
+// A move written from square to square fails on its from-square, which a note explains.
+TEST(DescribeReadErrorTest, LongAlgebraicNotationNoted) {
+  const std::string note =
+      "' names the squares a move goes from and to, which is not read here: write the move as "
+      "SAN, such as 'e4' or 'Nf3'\n";
+  struct Case {
+    std::string game;
+    std::string noteLine;  // "" for none
+  } cases[] = {
+      {"1. e2-e4 e7-e5 *", "g.pgn:1:4: note: 'e2-e4" + note},
+      {"1. e4 e5 2. Ng1-f3 *", "g.pgn:1:13: note: 'Ng1-f3" + note},
+      {"1. e4 e5 2. Ke3 *", ""},
+      {"1. e4 e5 2. Ke3-k4 *", ""},
+  };
+  for (const Case& c : cases) {
+    const auto record = game::ReadGame(c.game);
+    ASSERT_FALSE(record) << c.game;
+    const std::string shown = tools::DescribeReadError("g.pgn", c.game, record.error());
+    const std::size_t caret = shown.find("^\n");
+    ASSERT_NE(caret, std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(caret + 2), c.noteLine) << c.game;
+  }
 }
 
 TEST(DescribeReaderNotesTest, OneLineForEachNote) {
