@@ -19,6 +19,18 @@ namespace chess {
 // Whether `c` is a file's letter, 'a' to 'h'.
 [[nodiscard]] constexpr bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
 
+// "white" or "black", as a sentence names a side's pieces.
+[[nodiscard]] constexpr std::string_view ColorName(Color c) {
+  return c == Color::White ? "white" : "black";
+}
+
+// "pawn", "knight", "bishop", "rook", "queen" or "king". Precondition: not None.
+[[nodiscard]] constexpr std::string_view PieceTypeName(PieceType t) {
+  constexpr std::array<std::string_view, 6> kNames = {"pawn", "knight", "bishop",
+                                                      "rook", "queen",  "king"};
+  return kNames[static_cast<std::size_t>(Index(t))];
+}
+
 // "e4", or "-" for Square::None.
 [[nodiscard]] std::string SquareName(Square s);
 

@@ -95,8 +95,9 @@ std::expected<GameRecord, ReadError> ReadGame(std::string text) {
   Replay replay(record, moveSection);
   const std::string_view result = VisitMoveSection(moveSection, replay);
   if (auto& failure = replay.Error())
+    // The record is as it was before the failing move: its position is the one the move met.
     return std::unexpected(ReadError::InMoveToken(std::move(failure->text), failure->tokenOffset,
-                                                  failure->tokenLength));
+                                                  failure->tokenLength, record.CurrentPosition()));
   if (!record.Moves().empty()) EvaluateStatus(record);
 
   record.SetOutcome(std::string(result));

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,19 +40,27 @@ class ReadError {
   [[nodiscard]] const std::string& Text() const { return text_; }
   // Whether the error names the first FEN tag's value rather than a move token.
   [[nodiscard]] bool NamesFenTag() const { return fenTag_; }
+  // The position that the failing move token was read in; none when the error names the FEN tag.
+  [[nodiscard]] const std::optional<chess::Position>& PositionOfMove() const { return position_; }
 
  private:
   // An error that names the first FEN tag's value.
-  static ReadError InFenTag(std::string text) { return ReadError(std::move(text), true, 0, 0); }
-  // An error that names the move token at `offset` of the prepared move section.
-  static ReadError InMoveToken(std::string text, std::size_t offset, std::size_t length) {
-    return ReadError(std::move(text), false, offset, length);
+  static ReadError InFenTag(std::string text) {
+    return ReadError(std::move(text), true, 0, 0, std::nullopt);
   }
-  ReadError(std::string text, bool fenTag, std::size_t tokenOffset, std::size_t tokenLength)
+  // An error that names the move token at `offset` of the prepared move section, read in
+  // `position`.
+  static ReadError InMoveToken(std::string text, std::size_t offset, std::size_t length,
+                               const chess::Position& position) {
+    return ReadError(std::move(text), false, offset, length, position);
+  }
+  ReadError(std::string text, bool fenTag, std::size_t tokenOffset, std::size_t tokenLength,
+            std::optional<chess::Position> position)
       : text_(std::move(text)),
         fenTag_(fenTag),
         tokenOffset_(tokenOffset),
-        tokenLength_(tokenLength) {}
+        tokenLength_(tokenLength),
+        position_(std::move(position)) {}
 
   friend std::expected<GameRecord, ReadError> ReadGame(std::string text);
   friend ReadErrorSpan LocateReadError(std::string_view original, const ReadError& error);
@@ -63,6 +72,7 @@ class ReadError {
   // Unless fenTag_: the failing move token, as a span of the prepared move section.
   std::size_t tokenOffset_;
   std::size_t tokenLength_;
+  std::optional<chess::Position> position_;
 };
 
 }  // namespace game

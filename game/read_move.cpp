@@ -1,5 +1,7 @@
 #include "game/read_move.h"
 
+#include <vector>
+
 #include "chess/notation.h"
 #include "chess/san.h"
 #include "text/text.h"
@@ -118,6 +120,50 @@ std::optional<chess::Move> ReadSan(std::string_view token, const chess::Position
     if ((m.Kind() == chess::MoveKind::Castling) == castling && TokenNamesMove(*t, pos, m, legal))
       return m;
   return std::nullopt;
+}
+
+std::string WhyNoMove(std::string_view token, const chess::Position& pos) {
+  const std::optional<SanParts> t = ParseSan(token);
+  if (!t) return {};
+  const chess::Color side = pos.SideToMove();
+  const std::string_view color = chess::ColorName(side);
+  std::string why;
+  if (t->IsCastling()) {
+    why = "the ";
+    why += color;
+    why += t->castling == chess::File::G ? " king cannot castle on the king's side here"
+                                         : " king cannot castle on the queen's side here";
+    return why;
+  }
+  const chess::PieceType type =
+      t->piece == chess::PieceType::None ? chess::PieceType::Pawn : t->piece;
+  const std::string piece = std::string(color) + ' ' + std::string(chess::PieceTypeName(type));
+  const std::string square = chess::SquareName(t->target);
+
+  chess::MoveList legal;
+  chess::GenerateLegalMovesTo(pos, t->target, legal);
+  std::vector<std::string> written;
+  for (chess::Move m : legal)
+    if (m.Kind() != chess::MoveKind::Castling && chess::TypeOf(pos.PieceOn(m.From())) == type)
+      written.push_back(chess::SanText(pos, m, legal));
+  if (!written.empty()) {
+    why = "the " + piece + (written.size() == 1 ? " move to " : " moves to ") + square +
+          (written.size() == 1 ? " is written " : " are written ");
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      if (i > 0) why += i + 1 == written.size() ? " and " : ", ";
+      why += written[i];
+    }
+    return why;
+  }
+  if (pos.Pieces(side, type) == 0) return "there is no " + piece;
+  // A piece but a pawn moves where it attacks, unless its own side stands there.
+  const bool reaches = type != chess::PieceType::Pawn &&
+                       (pos.Pieces(side) & chess::SquareBB(t->target)) == 0 &&
+                       (pos.AttackersTo(t->target, side, pos.Pieces()) & pos.Pieces(side, type));
+  if (!reaches) return "no " + piece + " can move to " + square;
+  if (type == chess::PieceType::King) return "the " + piece + " would be in check on " + square;
+  return "a " + piece + " move to " + square + " would leave the " + std::string(color) +
+         " king in check";
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "tools/read_error.h"
 
 #include "chess/notation.h"
+#include "game/read_move.h"
 #include "game/reader_notes.h"
 #include "text/location.h"
 #include "text/visible.h"
@@ -84,6 +85,11 @@ std::string DescribeReadError(std::string_view path, std::string_view original,
     shown += Where(path, original, span.offset) + "note: '" + text::Visible(move) +
              "' names the squares a move goes from and to, which is not read here: write the "
              "move as SAN, such as 'e4' or 'Nf3'\n";
+  } else if (const auto& position = error.PositionOfMove()) {
+    const std::string_view token = original.substr(span.offset, span.length);
+    if (const std::string why = game::WhyNoMove(token, *position); !why.empty())
+      shown += Where(path, original, span.offset) + "note: '" + text::Visible(token) +
+               "' names no legal move: " + why + '\n';
   }
   return shown;
 }

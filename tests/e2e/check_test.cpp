@@ -144,7 +144,8 @@ TEST_F(CheckTest, AnswersEachCommandLine) {
        "",
        "<stdin>:1:10: chess: pgn invalid move error chess: invalid move e2e5 on move 2\n"
        "1. e4 e5 e2e5\n"
-       "         ^\n",
+       "         ^\n"
+       "<stdin>:1:10: note: 'e2e5' names no legal move: no white pawn can move to e5\n",
        "1. e4 e5 e2e5"},
   };
   for (const Case& c : cases) {
@@ -258,6 +259,15 @@ TEST_F(CheckTest, ErrorsShownWhereTheyLie) {
   const std::string undecodable =
       ": chess: pgn decode error chess: failed to decode notation text \"Qh7\" for position "
       "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2 on move 2\n";
+  // The note on why the move fails, at the same place.
+  auto noQueen = [](const std::string& where) {
+    return "0001.pgn:" + where +
+           ": note: 'Qh7' names no legal move: no white queen can move to h7\n";
+  };
+  auto noPawn = [](const std::string& where) {
+    return "0001.pgn:" + where +
+           ": note: 'e2e4' names no legal move: no white pawn can move to e4\n";
+  };
   struct Case {
     const char* name;
     std::string game;
@@ -265,18 +275,20 @@ TEST_F(CheckTest, ErrorsShownWhereTheyLie) {
   } cases[] = {
       {"letters of two bytes before the token", "1. e4 {\xC3\xA9t\xC3\xA9} e5 2. Qh7",
        "0001.pgn:1:19" + undecodable + "1. e4 {\xC3\xA9t\xC3\xA9} e5 2. Qh7\n" +
-           std::string(18, ' ') + "^\n"},
+           std::string(18, ' ') + "^\n" + noQueen("1:19")},
       {"a tab and spaces before the line's text", " \t1. e4 e5 2. Qh7",
-       "0001.pgn:1:15" + undecodable + " \t1. e4 e5 2. Qh7\n \t            ^\n"},
+       "0001.pgn:1:15" + undecodable + " \t1. e4 e5 2. Qh7\n \t            ^\n" + noQueen("1:15")},
       {"CR LF line ends", "[Event \"x\"]\r\n\r\n1. e4 e5\r\n2. e2e4 Nc6\r\n",
        "0001.pgn:4:4: chess: pgn invalid move error chess: invalid move e2e4 on move 2\n"
        "2. e2e4 Nc6\n"
-       "   ^\n"},
+       "   ^\n" +
+           noPawn("4:4")},
       // The line that starts with the tag pair is left out of the moves whole.
       {"after a tag pair that shares a line with moves", "[Site \"y\"] 1. d4\n1. e4 e5 2. e2e4",
        "0001.pgn:2:13: chess: pgn invalid move error chess: invalid move e2e4 on move 2\n"
        "1. e4 e5 2. e2e4\n"
-       "            ^\n"},
+       "            ^\n" +
+           noPawn("2:13")},
       {"inside the FEN tag", "[Event \"a\"]\n[FEN \"8/8/8/8/8/8/8/x7 w - - 0 1\"]\n1. e4",
        "0001.pgn:2:7: chess: pgn decode error ParseInt: parsing \"x\": invalid syntax on tag FEN\n"
        "[FEN \"8/8/8/8/8/8/8/x7 w - - 0 1\"]\n"
@@ -285,8 +297,8 @@ TEST_F(CheckTest, ErrorsShownWhereTheyLie) {
       // one column, and the caret stays under the token.
       {"control characters before the token", "1. e4 {\x1B]0;x\x07} e5\x1B[2J 2. Qh7",
        "0001.pgn:1:26" + undecodable + "1. e4 {\u241B]0;x\u2407} e5\u241B[2J 2. Qh7\n" +
-           std::string(25, ' ') +
-           "^\n0001.pgn:1:18: note: '\u241B[2J' is not a move and was skipped\n"},
+           std::string(25, ' ') + "^\n" + noQueen("1:26") +
+           "0001.pgn:1:18: note: '\u241B[2J' is not a move and was skipped\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,7 +317,9 @@ TEST_F(CheckTest, NotesOnWhatTheReaderPassesOver) {
       "0001.pgn:1:26: chess: pgn decode error chess: failed to decode notation text \"Bc4\" for "
       "position rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2 on move 2\n"
       "1. e4 e5 2. Nf3 hello 3. Bc4\n" +
-      std::string(25, ' ') + "^\n";
+      std::string(25, ' ') +
+      "^\n"
+      "0001.pgn:1:26: note: 'Bc4' names no legal move: no black bishop can move to c4\n";
   struct Case {
     const char* name;
     std::string game;

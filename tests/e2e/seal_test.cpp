@@ -111,11 +111,13 @@ TEST_F(SealTest, AnswersEachCommandLine) {
       {{"bad.pgn", "x"},
        "bad.pgn:2:4: chess: pgn invalid move error chess: invalid move e2e5 on move 1\n"
        "1. e2e5\n"
-       "   ^\n"},
+       "   ^\n"
+       "bad.pgn:2:4: note: 'e2e5' names no legal move: no white pawn can move to e5\n"},
       {{"-", "x"},
        "<stdin>:2:4: chess: pgn invalid move error chess: invalid move e2e5 on move 1\n"
        "1. e2e5\n"
-       "   ^\n",
+       "   ^\n"
+       "<stdin>:2:4: note: 'e2e5' names no legal move: no white pawn can move to e5\n",
        "",
        2,
        ReadFile(dir_ / "bad.pgn")},

@@ -527,6 +527,34 @@ Result CheckNotesBeforeError(std::string_view bytes, const game::ReadError& erro
   return {};
 }
 
+// The words on why a move token names no legal move: a failing move was read in a position that
+// the error names, and every spelling the words offer reads as a legal move of that position.
+Result CheckWhyNoMove(std::string_view bytes, const game::ReadError& error) {
+  const auto& position = error.PositionOfMove();
+  if (error.NamesFenTag()) {
+    if (position) return std::unexpected("a position with a FEN error");
+    return {};
+  }
+  if (!position) return std::unexpected("no position with a move error: " + error.Text());
+  if (error.Text().find("for position " + position->Fen() + " on move") == std::string::npos &&
+      error.Text().find("chess: invalid move ") == std::string::npos)
+    return std::unexpected("the position is not the one the error names: " + error.Text());
+  const game::ReadErrorSpan span = game::LocateReadError(bytes, error);
+  const std::string why = game::WhyNoMove(bytes.substr(span.offset, span.length), *position);
+  const std::size_t written = why.find(" written ");
+  if (written == std::string::npos) return {};
+  std::string_view list = std::string_view(why).substr(written + 9);
+  while (!list.empty()) {
+    const std::size_t end = std::min(list.find(", "), list.find(" and "));
+    const std::string_view san = list.substr(0, end);
+    if (!game::ReadSan(san, *position))
+      return std::unexpected("offered spelling " + Escaped(san) + " reads as no legal move");
+    if (end == std::string_view::npos) break;
+    list.remove_prefix(end + (list.substr(end).starts_with(", ") ? 2 : 5));
+  }
+  return {};
+}
+
 // The location of a reading error points, in the original bytes, at what the error names: the
 // token of a move that cannot be decoded, a token that names the invalid move, or the value of
 // the first FEN tag, on one line of the file.
@@ -575,6 +603,7 @@ Result CheckGameFile(std::string_view bytes) {
   if (!record) {
     if (auto checked = CheckErrorLocation(bytes, record.error()); !checked) return checked;
     if (auto checked = CheckNotesBeforeError(bytes, record.error()); !checked) return checked;
+    if (auto checked = CheckWhyNoMove(bytes, record.error()); !checked) return checked;
   }
   if (record)
     if (auto checked = CheckRecord(*record); !checked) return checked;

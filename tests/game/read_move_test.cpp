@@ -107,4 +107,41 @@ TEST(ReadSanTest, ReadsBackTheSanOfEveryMove) {
   }
 }
 
+// Why a token names no legal move, one case for each reason a player meets.
+TEST(WhyNoMoveTest, SaysWhyInWords) {
+  const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  const std::string scandinavian = "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2";
+  struct Case {
+    std::string fen;
+    std::string token;
+    std::string why;
+  } cases[] = {
+      {start, "Ke3", "no white king can move to e3"},
+      {start, "Qh5", "no white queen can move to h5"},
+      {start, "Nd2", "no white knight can move to d2"},  // its own pawn stands there
+      {"k7/8/8/8/8/8/8/K7 w - - 0 1", "Nc3", "there is no white knight"},
+      {scandinavian, "d5", "the white pawn move to d5 is written exd5"},
+      {scandinavian, "Bxb5", "the white bishop move to b5 is written Bb5"},
+      {"k7/8/8/8/8/8/8/KR1R4 w - - 0 1", "Rc1",
+       "the white rook moves to c1 are written Rbc1 and Rdc1"},
+      {"k7/4P3/8/8/8/8/8/K7 w - - 0 1", "e8",
+       "the white pawn moves to e8 are written e8=Q, e8=R, e8=B and e8=N"},
+      {"k7/8/8/8/8/8/r7/KN6 w - - 0 1", "Nc3",
+       "a white knight move to c3 would leave the white king in check"},
+      {"k7/8/8/8/8/8/8/K1r5 w - - 0 1", "Kb1", "the white king would be in check on b1"},
+      {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", "O-O-O",
+       "the white king cannot castle on the queen's side here"},
+      {"r3k3/8/8/8/8/8/8/4K3 b q - 0 1", "O-O",
+       "the black king cannot castle on the king's side here"},
+      {start, "e2e5", "no white pawn can move to e5"},  // a pawn's SAN with its from-square
+      {start, "e2e1q", ""},                             // no SAN
+      {start, "hello", ""},
+  };
+  for (const Case& c : cases) {
+    auto pos = chess::Position::FromFen(c.fen);
+    ASSERT_TRUE(pos) << c.fen;
+    EXPECT_EQ(game::WhyNoMove(c.token, *pos), c.why) << c.token << " on " << c.fen;
+  }
+}
+
 }  // namespace

@@ -18,7 +18,9 @@ TEST(DescribeReadErrorTest, ControlCharactersShownWithTheCaretInPlace) {
             "g.pgn:1:21: chess: pgn decode error chess: failed to decode notation text \"Qh7\" for "
             "position rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2 on move 2\n"
             "1. e4 \u241B[2J\u2407 e5\u240D\u2421 2. Qh7\n" +
-                std::string(20, ' ') + "^\n");
+                std::string(20, ' ') +
+                "^\n"
+                "g.pgn:1:21: note: 'Qh7' names no legal move: no white queen can move to h7\n");
   // A FEN tag's value is part of the error text: shown the same way.
   const std::string fen = "[FEN \"8/8/8/8/8/8/8/8 \x1B[2J - - 0 1\"]\n";
   const auto bad = game::ReadGame(fen);
@@ -37,12 +39,14 @@ TEST(DescribeReadErrorTest, LongLineShownAroundTheError) {
   const std::string shown = tools::DescribeReadError("g.pgn", game, record.error());
   const std::string lines = shown.substr(shown.find('\n') + 1);
   EXPECT_TRUE(shown.starts_with("g.pgn:1:216: ")) << shown;
-  EXPECT_EQ(lines,
-            "\u2026" + std::string(65, 'x') + "} e5 2. Ke3 *\n" + std::string(74, ' ') + "^\n");
+  EXPECT_EQ(lines, "\u2026" + std::string(65, 'x') + "} e5 2. Ke3 *\n" + std::string(74, ' ') +
+                       "^\ng.pgn:1:216: note: 'Ke3' names no legal move: no white king can move "
+                       "to e3\n");
 }
 
-// A move written from square to square fails on its from-square, which a note explains.
-TEST(DescribeReadErrorTest, LongAlgebraicNotationNoted) {
+// A move that cannot be read gets a note on why: a move written from square to square fails on
+// its from-square; any other SAN names no legal move for a reason the note gives.
+TEST(DescribeReadErrorTest, NoteOnWhyTheMoveFails) {
   const std::string note =
       "' names the squares a move goes from and to, which is not read here: write the move as "
       "SAN, such as 'e4' or 'Nf3'\n";
@@ -52,8 +56,14 @@ TEST(DescribeReadErrorTest, LongAlgebraicNotationNoted) {
   } cases[] = {
       {"1. e2-e4 e7-e5 *", "g.pgn:1:4: note: 'e2-e4" + note},
       {"1. e4 e5 2. Ng1-f3 *", "g.pgn:1:13: note: 'Ng1-f3" + note},
-      {"1. e4 e5 2. Ke3 *", ""},
-      {"1. e4 e5 2. Ke3-k4 *", ""},
+      // Otherwise why the token names no legal move, where the reader can tell.
+      {"1. e4 e5 2. Ke3 *",
+       "g.pgn:1:13: note: 'Ke3' names no legal move: no white king can move "
+       "to e3\n"},
+      {"1. e4 e5 2. Ke3-k4 *",
+       "g.pgn:1:13: note: 'Ke3' names no legal move: no white king can "
+       "move to e3\n"},
+      {"1. e4 e5 2. e2e1q *", ""},
   };
   for (const Case& c : cases) {
     const auto record = game::ReadGame(c.game);
