@@ -6,6 +6,8 @@
 // go to standard output; on checkmate also matelock's last three lines, with the message built
 // into this program or into the lock PROGRAM. Exit status 0 for a checkmate, 1 for any other
 // game, 2 for an error, said on standard error with the notes on what the reader passed over.
+#include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,7 +18,6 @@
 #include "chess/position.h"
 #include "reveal/flag.h"
 #include "reveal/report.h"
-#include "reveal/slot.h"
 #include "text/utf8.h"
 #include "text/visible.h"
 #include "tools/command_line.h"

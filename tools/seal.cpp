@@ -4,6 +4,8 @@
 // For authors of a challenge. GAME is read with the program's own reader; MESSAGE is UTF-8 text
 // whose characters all lie in U+0000..U+00FF. A lock is written whole under a temporary name
 // beside OUT, read back and deciphered with the game's key, and only then put in place.
+#include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
