@@ -134,7 +134,7 @@ int Seal(std::vector<std::string> arguments) {
   auto game = tools::ReadGameFile(kProgram, gamePath);
   if (!game) return game.error();
   if (game->Method() != game::EndMethod::Checkmate)
-    return tools::Fail(kProgram, (gamePath == "-" ? "<stdin>" : gamePath) +
+    return tools::Fail(kProgram, platform::NamedFile::ShownName(gamePath) +
                                      " does not end in checkmate (" +
                                      game::EndMethodName(game->Method()) +
                                      "); a message is sealed for a game that does");
