@@ -34,6 +34,11 @@ std::expected<game::GameRecord, int> ReadGameFile(const Program& program, const 
 std::expected<ProgramWithSlot, std::string> ReadProgramWithSlot(const std::string& path,
                                                                 std::string_view ifUnreadable,
                                                                 std::string_view ifNoSlot) {
+  // Standard input would be read to its end for the program, leaving nothing for a game there,
+  // and a program is not piped in.
+  if (path == "-")
+    return std::unexpected("--lock reads a program file, not standard input ('-')" +
+                           std::string(ifUnreadable));
   auto bytes = ReadWholeFile(path);
   if (!bytes) return std::unexpected(bytes.error() + std::string(ifUnreadable));
   auto slot = reveal::FindSlot(*bytes);

@@ -29,8 +29,9 @@ struct ProgramWithSlot {
   reveal::FoundSlot slot;
 };
 
-// The matelock program at `path`. The error is the line to show: the file's failure and then
-// `ifUnreadable`, or "PATH: <what is wrong with its slot>" and then `ifNoSlot`.
+// The matelock program at `path`, the argument of --lock, which is never standard input. The
+// error is the line to show: "-" refused or the file's failure, and then `ifUnreadable`; or
+// "PATH: <what is wrong with its slot>" and then `ifNoSlot`.
 [[nodiscard]] std::expected<ProgramWithSlot, std::string> ReadProgramWithSlot(
     const std::string& path, std::string_view ifUnreadable, std::string_view ifNoSlot);
 

@@ -93,6 +93,10 @@ TEST_F(CheckTest, ExitStatusSaysWhetherTheGameIsCheckmate) {
        2,
        "matelock-check: demo.pgn: it holds no message slot: it is not a matelock program; give "
        "a lock made by matelock-seal --lock, or matelock itself"},
+      {{"--lock", "-", "demo.pgn"},
+       2,
+       "matelock-check: --lock reads a program file, not standard input ('-'); give the path of "
+       "a matelock lock"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

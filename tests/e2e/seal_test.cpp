@@ -296,6 +296,7 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
     std::vector<std::string> args;
     std::string err;
     bool posixOnly = false;
+    std::optional<std::string> in = std::nullopt;
   } cases[] = {
       {"no program", with(lockOf("nosuch"), {"mate.pgn", "x"}),
        "matelock-seal: open nosuch: " + std::string(texts::kFileNotFound) +
@@ -306,6 +307,10 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
       {"another format version", with(lockOf("v2"), {"mate.pgn", "x"}),
        "matelock-seal: v2: the message slot has format version 2, and this program reads "
        "version 1; give matelock or matelock.exe of the release this tool comes from\n"},
+      {"the program piped in as standard input", with(lockOf("-"), {"mate.pgn", "x"}),
+       "matelock-seal: --lock reads a program file, not standard input ('-'); give the path of "
+       "matelock or matelock.exe\n",
+       false, original_},
       {"a message too long", with(lockOf(program_), {"mate.pgn", tooLong}),
        "matelock-seal: the message has 1025 characters, and a lock holds at most 1024; shorten "
        "it\n"},
@@ -340,7 +345,7 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
   for (const Case& c : cases) {
     if (c.posixOnly && !support::kPosix) continue;
     SCOPED_TRACE(c.name);
-    RunResult r = Seal(c.args);
+    RunResult r = Seal(c.args, c.in);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, 2);
