@@ -125,7 +125,7 @@ TEST_F(SealTest, AnswersEachCommandLine) {
        "1b19\n",
        0},
       {{"mate.pgn", "\u0100"},
-       "matelock-seal: seal: character U+0100 at byte 0 of the message is above U+00FF\n"},
+       "matelock-seal: character U+0100 at byte 0 of the message is above U+00FF\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
