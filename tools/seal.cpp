@@ -67,10 +67,6 @@ std::expected<void, std::string> WriteLock(const Lock& lock, const std::string& 
       "; give matelock or matelock.exe of the release this tool comes from");
   if (!read) return std::unexpected(read.error());
   std::string& bytes = read->bytes;
-  if (flagHex.size() > reveal::kSlotRoom)
-    return std::unexpected("the message has " + std::to_string(flagHex.size() / 2) +
-                           " characters, and a lock holds at most " +
-                           std::to_string(reveal::kSlotRoom / 2) + "; shorten it");
   if (reveal::HasCodeSignature(bytes))
     return std::unexpected(program +
                            " carries a code signature, which sealing would break; seal the "
@@ -151,6 +147,9 @@ int Seal(std::vector<std::string> arguments) {
   if (!key) return tools::Fail(kProgram, key.error());
   const auto flagHex = reveal::SealMessage(*key, message);
   if (!flagHex) return tools::Fail(kProgram, flagHex.error());
+  // Both a lock and a build hold no more; a longer flag would only fail later, in the build.
+  if (auto fits = reveal::FitsTheSlot(*flagHex); !fits)
+    return tools::Fail(kProgram, fits.error() + "; shorten it");
   if (!program) return tools::Finish(kProgram, *flagHex + "\n", 0);
   if (auto written =
           WriteLock({.program = *program, .output = *output, .force = line.Has("--force")},

@@ -124,6 +124,10 @@ TEST_F(SealTest, AnswersEachCommandLine) {
        "noted.pgn:3:28: note: 'hello' is not a move and was skipped\n",
        "1b19\n",
        0},
+      // A flag that the build, or a lock, could not hold is refused before it is printed.
+      {{"mate.pgn", std::string(1025, 'x')},
+       "matelock-seal: the message has 1025 characters, and a matelock program holds at most "
+       "1024; shorten it\n"},
       {{"mate.pgn", "\u0100"},
        "matelock-seal: character U+0100 at byte 0 of the message is above U+00FF\n"},
   };
@@ -312,8 +316,8 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
        "matelock or matelock.exe\n",
        false, original_},
       {"a message too long", with(lockOf(program_), {"mate.pgn", tooLong}),
-       "matelock-seal: the message has 1025 characters, and a lock holds at most 1024; shorten "
-       "it\n"},
+       "matelock-seal: the message has 1025 characters, and a matelock program holds at most "
+       "1024; shorten it\n"},
       {"a game without a mate", with(lockOf(program_), {"open.pgn", "x"}),
        "matelock-seal: open.pgn does not end in checkmate (NoMethod); a message is sealed for a "
        "game that does\n"},

@@ -73,7 +73,8 @@ TEST(SlotTest, WritingClearsTheFormerMessage) {
   const std::string before = program;
   const auto refused = reveal::WriteSlot(program, 4, std::string(reveal::kSlotRoom + 2, '1'));
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), "the message takes 1025 characters and a lock holds at most 1024");
+  EXPECT_EQ(refused.error(),
+            "the message has 1025 characters, and a matelock program holds at most 1024");
   EXPECT_EQ(program, before);
 }
 
