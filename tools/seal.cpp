@@ -28,7 +28,7 @@ constexpr std::string_view kUsage =
     "Seals MESSAGE for GAME, a game file that ends in checkmate (- reads standard\n"
     "input). Prints the flag that makes matelock reveal MESSAGE for GAME or, with\n"
     "--lock, writes OUT: a copy of the matelock program PROGRAM that reveals it.\n"
-    "MESSAGE is UTF-8 text of at most 1024 characters, each up to U+00FF.\n"
+    "MESSAGE is UTF-8 text of 1 to 1024 characters, each up to U+00FF.\n"
     "\n"
     "  --lock PROGRAM       the matelock program to copy (matelock or matelock.exe)\n"
     "  --output OUT         where the lock goes; an existing file is never replaced\n"
@@ -142,6 +142,7 @@ int Seal(std::vector<std::string> arguments) {
   } else {
     message = operands[1];
   }
+  if (message.empty()) return tools::Fail(kProgram, "the message is empty; give the text to seal");
 
   const auto key = reveal::GetMD5Hash(reveal::LastFourMoves(game->Moves()));
   if (!key) return tools::Fail(kProgram, key.error());

@@ -128,6 +128,12 @@ TEST_F(SealTest, AnswersEachCommandLine) {
       {{"mate.pgn", std::string(1025, 'x')},
        "matelock-seal: the message has 1025 characters, and a matelock program holds at most "
        "1024; shorten it\n"},
+      {{"mate.pgn", ""}, "matelock-seal: the message is empty; give the text to seal\n"},
+      {{"--message-file", "-", "mate.pgn"},
+       "matelock-seal: the message is empty; give the text to seal\n",
+       "",
+       2,
+       "\n"},
       {{"mate.pgn", "\u0100"},
        "matelock-seal: character U+0100 at byte 0 of the message is above U+00FF\n"},
   };
@@ -318,6 +324,8 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
       {"a message too long", with(lockOf(program_), {"mate.pgn", tooLong}),
        "matelock-seal: the message has 1025 characters, and a matelock program holds at most "
        "1024; shorten it\n"},
+      {"an empty message", with(lockOf(program_), {"mate.pgn", ""}),
+       "matelock-seal: the message is empty; give the text to seal\n"},
       {"a game without a mate", with(lockOf(program_), {"open.pgn", "x"}),
        "matelock-seal: open.pgn does not end in checkmate (NoMethod); a message is sealed for a "
        "game that does\n"},
