@@ -56,53 +56,80 @@ struct Lock {
   bool force;
 };
 
+// The refusal of an output that only --force replaces.
+std::string ExistsError(const std::string& out) {
+  return out + " exists; give --force to replace it, or choose another --output";
+}
+
+std::string CannotWrite(const std::string& out, std::string_view why) {
+  return "cannot write " + out + ": " + std::string(why);
+}
+
+// Whether the lock may be written to `lock.output`: not the program itself by any name, and no
+// file there unless --force replaces it. The error is the whole line to show.
+std::expected<void, std::string> CheckTarget(const Lock& lock) {
+  const auto same = platform::SameFile(lock.output, lock.program);
+  if (!same) return std::unexpected(CannotWrite(lock.output, same.error()));
+  if (*same)
+    return std::unexpected(lock.output + " is " + lock.program +
+                           " itself; a lock is written as a new file: choose another --output");
+  if (!lock.force && platform::Exists(lock.output))
+    return std::unexpected(ExistsError(lock.output));
+  return {};
+}
+
+// `bytes` written whole under a temporary name beside `lock.output`, with the program's
+// permissions. The error is the whole line to show.
+std::expected<platform::NewFile, std::string> WriteTemporary(const Lock& lock,
+                                                             std::string_view bytes) {
+  const std::string advice = "; choose a folder you can write to";
+  auto file = platform::NewFile::Create(lock.output);
+  if (!file) return std::unexpected(CannotWrite(lock.output, file.error()) + advice);
+  if (auto written = file->Write(bytes); !written)
+    return std::unexpected(CannotWrite(lock.output, written.error()) + advice);
+  if (auto copied = file->CopyPermissions(lock.program); !copied)
+    return std::unexpected(CannotWrite(lock.output, copied.error()));
+  return file;
+}
+
+// Whether the file at `path` reveals `message` with `key`, as a player's copy of it will. The
+// error says why not.
+std::expected<void, std::string> ReadsBackAs(const std::string& path, std::string_view key,
+                                             std::string_view message) {
+  auto back = tools::ReadWholeFile(path);
+  if (!back) return std::unexpected(back.error());
+  if (const auto slot = reveal::FindSlot(*back)) {
+    const auto revealed = reveal::Decipher(slot->flagHex, key);
+    if (revealed && *revealed == message) return {};
+  }
+  return std::unexpected(std::string("the file written does not read back as written"));
+}
+
 // Writes `lock.output`: a copy of `lock.program` whose slot holds `flagHex`, checked to reveal
 // `message` with `key` before it is put in place. The error is the whole line to show.
 std::expected<void, std::string> WriteLock(const Lock& lock, const std::string& flagHex,
                                            std::string_view key, std::string_view message) {
-  const std::string& program = lock.program;
-  const std::string& out = lock.output;
   auto read = tools::ReadProgramWithSlot(
-      program, "; give the path of matelock or matelock.exe",
+      lock.program, "; give the path of matelock or matelock.exe",
       "; give matelock or matelock.exe of the release this tool comes from");
   if (!read) return std::unexpected(read.error());
-  std::string& bytes = read->bytes;
-  if (reveal::HasCodeSignature(bytes))
-    return std::unexpected(program +
+  if (reveal::HasCodeSignature(read->bytes))
+    return std::unexpected(lock.program +
                            " carries a code signature, which sealing would break; seal the "
                            "unsigned program, then sign the lock");
-  const auto same = platform::SameFile(out, program);
-  if (!same) return std::unexpected("cannot write " + out + ": " + same.error());
-  if (*same)
-    return std::unexpected(out + " is " + program +
-                           " itself; a lock is written as a new file: choose another --output");
-  const std::string exists =
-      out + " exists; give --force to replace it, or choose another --output";
-  if (!lock.force && platform::Exists(out)) return std::unexpected(exists);
+  if (auto target = CheckTarget(lock); !target) return target;
 
-  if (auto written = reveal::WriteSlot(bytes, read->slot.offset, flagHex); !written)
-    return std::unexpected(written.error());
-  auto file = platform::NewFile::Create(out);
-  const std::string cannotWrite = "cannot write " + out + ": ";
-  const std::string advice = "; choose a folder you can write to";
-  if (!file) return std::unexpected(cannotWrite + file.error() + advice);
-  if (auto written = file->Write(bytes); !written)
-    return std::unexpected(cannotWrite + written.error() + advice);
-  if (auto copied = file->CopyPermissions(program); !copied)
-    return std::unexpected(cannotWrite + copied.error());
-
-  // What was written is what a player's copy will hold: read it back and decipher it.
-  auto back = tools::ReadWholeFile(file->TemporaryPath());
-  if (!back) return std::unexpected(cannotWrite + back.error());
-  const auto backSlot = reveal::FindSlot(*back);
-  const auto revealed = backSlot ? reveal::Decipher(backSlot->flagHex, key)
-                                 : std::expected<std::string, std::string>();
-  if (!backSlot || !revealed || *revealed != message)
-    return std::unexpected(cannotWrite + "the file written does not read back as written");
-
+  if (auto written = reveal::WriteSlot(read->bytes, read->slot.offset, flagHex); !written)
+    return written;
+  auto file = WriteTemporary(lock, read->bytes);
+  if (!file) return std::unexpected(file.error());
+  if (auto back = ReadsBackAs(file->TemporaryPath(), key, message); !back)
+    return std::unexpected(CannotWrite(lock.output, back.error()));
   if (auto placed = file->PutInPlace(lock.force); !placed) {
-    if (!lock.force && platform::Exists(out)) return std::unexpected(exists);
-    return std::unexpected(cannotWrite + placed.error());
+    // A file that appeared since the check is refused as one that was there.
+    if (!lock.force && platform::Exists(lock.output))
+      return std::unexpected(ExistsError(lock.output));
+    return std::unexpected(CannotWrite(lock.output, placed.error()));
   }
   return {};
 }
