@@ -159,7 +159,7 @@ int Seal(std::vector<std::string> arguments) {
   if (game->Method() != game::EndMethod::Checkmate)
     return tools::Fail(kProgram, platform::NamedFile::ShownName(gamePath) +
                                      " does not end in checkmate (" +
-                                     game::EndMethodName(game->Method()) +
+                                     game::EndMethodWords(game->Method()) +
                                      "); a message is sealed for a game that does");
   std::string message;
   if (messageFile) {

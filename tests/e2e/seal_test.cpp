@@ -60,6 +60,7 @@ TEST_F(SealTest, AnswersEachCommandLine) {
   WriteFile(dir_ / "open.pgn", "1. e4 e5 *");
   WriteFile(dir_ / "bad.pgn", "[Event \"x\"]\r\n1. e2e5\r\n");
   fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/sealed.pgn", dir_ / "mate.pgn");
+  fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/stalemate.pgn", dir_ / "stalemate.pgn");
   WriteFile(dir_ / "noted.pgn",
             "[Event \"Scholar\"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 hello Nf6 4. Qxf7# 1-0");
   const std::string usage = Seal({"--help"}).out;
@@ -105,8 +106,11 @@ TEST_F(SealTest, AnswersEachCommandLine) {
       {{"missing.pgn", "x"},
        "matelock-seal: open missing.pgn: " + std::string(texts::kFileNotFound) + "\n"},
       {{"open.pgn", "x"},
-       "matelock-seal: open.pgn does not end in checkmate (NoMethod); a message is sealed for a "
+       "matelock-seal: open.pgn does not end in checkmate (no end); a message is sealed for a "
        "game that does\n"},
+      {{"stalemate.pgn", "x"},
+       "matelock-seal: stalemate.pgn does not end in checkmate (stalemate); a message is sealed "
+       "for a game that does\n"},
       // Where the game fails, as compilers show it.
       {{"bad.pgn", "x"},
        "bad.pgn:2:4: chess: pgn invalid move error chess: invalid move e2e5 on move 1\n"
@@ -327,7 +331,7 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
       {"an empty message", with(lockOf(program_), {"mate.pgn", ""}),
        "matelock-seal: the message is empty; give the text to seal\n"},
       {"a game without a mate", with(lockOf(program_), {"open.pgn", "x"}),
-       "matelock-seal: open.pgn does not end in checkmate (NoMethod); a message is sealed for a "
+       "matelock-seal: open.pgn does not end in checkmate (no end); a message is sealed for a "
        "game that does\n"},
       {"a folder that is not there", with(lockOf(program_, "nosuch/lock"), {"mate.pgn", "x"}),
        "matelock-seal: cannot write nosuch/lock: " + std::string(texts::kPathNotFound) +
