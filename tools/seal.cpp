@@ -23,8 +23,9 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: matelock-seal [OPTION]... GAME MESSAGE\n"
-    "  or:  matelock-seal --lock PROGRAM --output OUT [OPTION]... GAME MESSAGE\n"
+    "Usage: matelock-seal [OPTION]... GAME (MESSAGE | --message-file FILE)\n"
+    "  or:  matelock-seal --lock PROGRAM --output OUT [OPTION]...\n"
+    "                     GAME (MESSAGE | --message-file FILE)\n"
     "Seals MESSAGE for GAME, a game file that ends in checkmate (- reads standard\n"
     "input). Prints the flag that makes matelock reveal MESSAGE for GAME or, with\n"
     "--lock, writes OUT: a copy of the matelock program PROGRAM that reveals it.\n"

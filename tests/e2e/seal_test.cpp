@@ -64,7 +64,11 @@ TEST_F(SealTest, AnswersEachCommandLine) {
   WriteFile(dir_ / "noted.pgn",
             "[Event \"Scholar\"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 hello Nf6 4. Qxf7# 1-0");
   const std::string usage = Seal({"--help"}).out;
-  EXPECT_TRUE(usage.starts_with("Usage: matelock-seal [OPTION]... GAME MESSAGE\n")) << usage;
+  EXPECT_TRUE(
+      usage.starts_with("Usage: matelock-seal [OPTION]... GAME (MESSAGE | --message-file FILE)\n"
+                        "  or:  matelock-seal --lock PROGRAM --output OUT [OPTION]...\n"
+                        "                     GAME (MESSAGE | --message-file FILE)\n"))
+      << usage;
   for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {
     end = usage.find('\n', start);
     EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
