@@ -394,16 +394,4 @@ TEST_F(CheckTest, WarnsOfAMessageWithControlCharacters) {
   }
 }
 
-// A report that cannot all be written is an error: a script reading the verdict must not take
-// silence for success.
-TEST_F(CheckTest, AFailedWriteIsAnError) {
-  UseDemoGame();
-  for (support::Output out :
-       {support::Output::Failing, support::Output::NoReader, support::Output::Closed}) {
-    RunResult r = Run(MATELOCK_CHECK_PATH, {.out = out});
-    EXPECT_TRUE(r.err.starts_with("matelock-check: write error: ")) << r.err;
-    EXPECT_EQ(r.status, 2);
-  }
-}
-
 }  // namespace

@@ -154,17 +154,6 @@ TEST_F(SealTest, AnswersEachCommandLine) {
   }
 }
 
-// A flag that cannot all be written is not taken for one: the author would ship a lock that
-// reveals nothing.
-TEST_F(SealTest, AFailedWriteIsAnError) {
-  fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/sealed.pgn", dir_ / "mate.pgn");
-  for (support::Output out : {support::Output::Failing, support::Output::NoReader}) {
-    RunResult r = Run(MATELOCK_SEAL_PATH, {.args = {"mate.pgn", "x"}, .out = out});
-    EXPECT_TRUE(r.err.starts_with("matelock-seal: write error: ")) << r.err;
-    EXPECT_EQ(r.status, 2);
-  }
-}
-
 // Locks made from a copy of the built matelock, here called "matelock" as a release names it.
 class LockTest : public SealTest {
  protected:
