@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "scratch_dir.h"
+#include "tests/support/windows_program.h"
 
 namespace {
 
@@ -276,16 +277,8 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
   std::string otherVersion = original_;
   otherVersion[otherVersion.find(marker) + 16] = '\x02';
   WriteFile(dir_ / "v2", otherVersion);
-  // A Windows program with a certificate table: a PE32+ header that names one.
-  std::string signedProgram(0x200, '\0');
-  signedProgram.replace(0, 2, "MZ");
-  signedProgram[0x3C] = '\x80';
-  signedProgram.replace(0x80, 4, std::string("PE\0\0", 4));
-  signedProgram[0x80 + 20] = '\xF0';           // optional header size
-  signedProgram.replace(0x98, 2, "\x0B\x02");  // PE32+
-  signedProgram[0x98 + 108] = '\x10';          // 16 directories
-  signedProgram.replace(0x98 + 112 + 4 * 8, 8, std::string("\0\x10\0\0\x08\0\0\0", 8));
-  WriteFile(dir_ / "signed.exe", signedProgram + original_);
+  // A Windows program with a certificate table, its slot further on.
+  WriteFile(dir_ / "signed.exe", support::WindowsProgramHeaders(true, 8) + original_);
   // A hard link takes no privilege on Windows, a symbolic link does.
   fs::create_hard_link(dir_ / program_, dir_ / "hard");
   if (support::kPosix) fs::create_symlink(program_, dir_ / "soft");
