@@ -1,4 +1,4 @@
-// How a game ended, as one byte, and its printed name.
+// How a game ended, as one byte, its printed name, and the words a player reads for it.
 #pragma once
 
 #include <cstdint>
@@ -22,5 +22,9 @@ enum class EndMethod : std::uint8_t {
 
 // The method's name ("Checkmate"); a value above 9 gives "Method(<value>)".
 [[nodiscard]] std::string EndMethodName(EndMethod method);
+
+// The way the game ended in a player's words ("no end", "stalemate", "75-move rule"); a value
+// above 9 gives EndMethodName's.
+[[nodiscard]] std::string EndMethodWords(EndMethod method);
 
 }  // namespace game

@@ -5,19 +5,15 @@
 namespace game {
 
 std::expected<GameFile, std::string> GameFile::Open(const std::string& path) {
-  const bool standardInput = path == "-";
-  std::string name = standardInput ? "<stdin>" : path;
-  auto file =
-      standardInput ? platform::ReadOnlyFile::StandardInput() : platform::ReadOnlyFile::Open(path);
-  if (!file) return std::unexpected("open " + name + ": " + file.error());
-  return GameFile(std::move(*file), std::move(name));
+  auto file = platform::NamedFile::Open(path);
+  if (!file) return std::unexpected(std::move(file.error()));
+  return GameFile(std::move(*file));
 }
 
 std::expected<GameRecord, GameFileError> GameFile::Read(std::string* keptText) {
   auto text = file_.ReadAll();
   if (!text)
-    return std::unexpected(
-        GameFileError{.text = "read " + name_ + ": " + text.error(), .readError = {}});
+    return std::unexpected(GameFileError{.text = std::move(text.error()), .readError = {}});
   if (keptText) *keptText = *text;
   auto game = ReadGame(std::move(*text));
   if (!game) {

@@ -5,6 +5,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "game/read_game.h"
 #include "platform/file.h"
@@ -20,12 +21,12 @@ struct GameFileError {
 
 class GameFile {
  public:
-  // Opens the file at `path`, or standard input for "-". The error: "open NAME: <the system's
-  // message>", with the name that Name() gives.
+  // Opens the file at `path`, or standard input for "-", as platform::NamedFile opens it. The
+  // error: "open NAME: <the system's message>", with the name that Name() gives.
   [[nodiscard]] static std::expected<GameFile, std::string> Open(const std::string& path);
 
   // The file's name in messages: its path, or "<stdin>".
-  [[nodiscard]] const std::string& Name() const { return name_; }
+  [[nodiscard]] const std::string& Name() const { return file_.Name(); }
 
   // Reads the file to its end and replays its game. The error: "read NAME: <the system's
   // message>", or the reader's. With `keptText`, a copy of the file's text is left there, for
@@ -36,10 +37,8 @@ class GameFile {
   void Close() { file_.Close(); }
 
  private:
-  GameFile(platform::ReadOnlyFile file, std::string name)
-      : file_(std::move(file)), name_(std::move(name)) {}
-  platform::ReadOnlyFile file_;
-  std::string name_;
+  explicit GameFile(platform::NamedFile file) : file_(std::move(file)) {}
+  platform::NamedFile file_;
 };
 
 }  // namespace game

@@ -1,10 +1,12 @@
-// A file opened read-only by name, read whole, and closed.
+// A file opened read-only by name, read whole, and closed; and the same for a file as a user
+// names it, where "-" is standard input.
 #pragma once
 
 #include <cstddef>
 #include <expected>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -36,6 +38,42 @@ class ReadOnlyFile {
   struct Impl;
   explicit ReadOnlyFile(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
+};
+
+// A file to read as a user names it, on a command line or in a fixed name: its path, or "-" for
+// standard input. Its errors name it as the user reads it.
+class NamedFile {
+ public:
+  // How messages name the file at `path`: the path itself, or "<stdin>" for "-".
+  [[nodiscard]] static std::string ShownName(const std::string& path) {
+    return path == "-" ? "<stdin>" : path;
+  }
+
+  // Opens the file at `path`. The error is "open NAME: <the system's message>", NAME as Name().
+  [[nodiscard]] static std::expected<NamedFile, std::string> Open(const std::string& path) {
+    std::string name = ShownName(path);
+    auto file = path == "-" ? ReadOnlyFile::StandardInput() : ReadOnlyFile::Open(path);
+    if (!file) return std::unexpected("open " + name + ": " + file.error());
+    return NamedFile(std::move(*file), std::move(name));
+  }
+
+  // The file's name in messages.
+  [[nodiscard]] const std::string& Name() const { return name_; }
+
+  // Reads the file to its end. The error is "read NAME: <ReadOnlyFile::ReadAll's error>".
+  [[nodiscard]] std::expected<std::string, std::string> ReadAll() {
+    auto text = file_.ReadAll();
+    if (!text) return std::unexpected("read " + name_ + ": " + text.error());
+    return text;
+  }
+
+  // Releases the file; later calls do nothing.
+  void Close() { file_.Close(); }
+
+ private:
+  NamedFile(ReadOnlyFile file, std::string name) : file_(std::move(file)), name_(std::move(name)) {}
+  ReadOnlyFile file_;
+  std::string name_;
 };
 
 }  // namespace platform

@@ -62,11 +62,17 @@ std::expected<FoundSlot, std::string> FindSlot(std::string_view program) {
   return FoundSlot{.offset = at, .flagHex = std::move(*flagHex)};
 }
 
+std::expected<void, std::string> FitsTheSlot(std::string_view flagHex) {
+  if (flagHex.size() > kSlotRoom)
+    return std::unexpected("the message has " + std::to_string(flagHex.size() / 2) +
+                           " characters, and a matelock program holds at most " +
+                           std::to_string(kSlotRoom / 2));
+  return {};
+}
+
 std::expected<void, std::string> WriteSlot(std::string& program, std::size_t offset,
                                            std::string_view flagHex) {
-  if (flagHex.size() > kSlotRoom)
-    return std::unexpected("the message takes " + std::to_string(flagHex.size() / 2) +
-                           " characters and a lock holds at most " + std::to_string(kSlotRoom / 2));
+  if (auto fits = FitsTheSlot(flagHex); !fits) return fits;
   if (offset > program.size() || program.size() - offset < kSlotSize)
     return std::unexpected(std::string("the message slot lies beyond the end of the program"));
   char* slot = program.data() + offset;

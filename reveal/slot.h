@@ -60,8 +60,12 @@ struct FoundSlot {
 };
 [[nodiscard]] std::expected<FoundSlot, std::string> FindSlot(std::string_view program);
 
+// Whether `flagHex` fits the room. The error: "the message has N characters, and a matelock
+// program holds at most 1024".
+[[nodiscard]] std::expected<void, std::string> FitsTheSlot(std::string_view flagHex);
+
 // Writes `flagHex` into the slot at `offset` of `program` (found by FindSlot) and clears the
-// room after it. The error says how many characters of message fit when it is too long.
+// room after it. The error is FitsTheSlot's when it is too long.
 [[nodiscard]] std::expected<void, std::string> WriteSlot(std::string& program, std::size_t offset,
                                                          std::string_view flagHex);
 

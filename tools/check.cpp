@@ -6,6 +6,8 @@
 // go to standard output; on checkmate also matelock's last three lines, with the message built
 // into this program or into the lock PROGRAM. Exit status 0 for a checkmate, 1 for any other
 // game, 2 for an error, said on standard error with the notes on what the reader passed over.
+#include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,7 +18,6 @@
 #include "chess/position.h"
 #include "reveal/flag.h"
 #include "reveal/report.h"
-#include "reveal/slot.h"
 #include "text/utf8.h"
 #include "text/visible.h"
 #include "tools/command_line.h"
@@ -113,11 +114,11 @@ chess::Bitboard KingsInCheck(const Position& pos) {
 // Why the game ended as `method` says, or why it has not ended, in the words of the Laws.
 std::string Reason(const Position& pos, game::EndMethod method) {
   const std::string_view side = SideName(pos.SideToMove());
-  std::string reason;
+  std::string reason = game::EndMethodWords(method);
   switch (method) {
     case game::EndMethod::Checkmate: {
       const chess::Bitboard kings = KingsInCheck(pos);
-      reason = "checkmate: ";
+      reason += ": ";
       reason += PiecesOn(pos, kings);
       reason += chess::MoreThanOne(kings) ? " are in check from " : " is in check from ";
       reason += PiecesOn(pos, pos.Checkers());
@@ -127,28 +128,28 @@ std::string Reason(const Position& pos, game::EndMethod method) {
       return reason;
     }
     case game::EndMethod::Stalemate:
-      reason = "stalemate: ";
+      reason += ": ";
       reason += side;
       reason += " is not in check and has no legal move";
       return reason;
     case game::EndMethod::FivefoldRepetition:
-      return "fivefold repetition: the same position has occurred five times";
+      return reason + ": the same position has occurred five times";
     case game::EndMethod::SeventyFiveMoveRule:
-      return "75-move rule: 75 moves by each side without a capture or a pawn move";
+      return reason + ": 75 moves by each side without a capture or a pawn move";
     case game::EndMethod::InsufficientMaterial:
-      return "insufficient material: neither side can checkmate";
+      return reason + ": neither side can checkmate";
     case game::EndMethod::NoMethod: {
       chess::MoveList legal;
       chess::GenerateLegalMoves(pos, legal);
-      reason = "no end: ";
+      reason += ": ";
       reason += side;
       reason += pos.InCheck() ? " is to move, in check, and has " : " is to move and has ";
       reason += std::to_string(legal.size());
       reason += legal.size() == 1 ? " legal move" : " legal moves";
       return reason;
     }
-    default:
-      return game::EndMethodName(method);
+    default:  // the replay never ends a game otherwise
+      return reason;
   }
 }
 

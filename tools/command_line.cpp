@@ -1,6 +1,8 @@
 #include "tools/command_line.h"
 
 #include <algorithm>
+#include <expected>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -33,10 +35,29 @@ std::string VersionText(std::string_view program) {
   return text;
 }
 
+// The option that `name` stands for, as getopt_long finds it: the option of that name, else the
+// one long option that "--" and a few of its letters begin. The error is the complaint.
+std::expected<Option, std::string> FindOption(const std::vector<Option>& options,
+                                              const std::string& name) {
+  if (auto exact = std::ranges::find(options, name, &Option::name); exact != options.end())
+    return *exact;
+  std::vector<Option> candidates;
+  if (name.starts_with("--") && name.size() > 2)
+    std::ranges::copy_if(options, std::back_inserter(candidates),
+                         [&name](const Option& option) { return option.name.starts_with(name); });
+  if (candidates.size() == 1) return candidates.front();
+  if (candidates.empty()) return std::unexpected("unknown option '" + name + "'");
+  std::string complaint = "option '" + name + "' is ambiguous; possibilities:";
+  for (const Option& option : candidates) complaint.append(" '").append(option.name) += '\'';
+  return std::unexpected(std::move(complaint));
+}
+
 }  // namespace
 
 CommandLine ReadCommandLine(std::vector<std::string> arguments, const Program& program,
                             std::initializer_list<Option> options) {
+  std::vector<Option> known(options);
+  known.insert(known.end(), {{"--help"}, {"-h"}, {"--version"}});
   CommandLine line;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -49,27 +70,27 @@ CommandLine ReadCommandLine(std::vector<std::string> arguments, const Program& p
       optionsEnded = true;
       continue;
     }
-    if (argument == "--help" || argument == "-h") {
+    const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string::npos;
+    const auto option = FindOption(known, argument.substr(0, equals));
+    if (!option) {
+      line.exitStatus = UsageError(program, option.error());
+      return line;
+    }
+    const std::string name(option->name);
+    if (equals != std::string::npos && !option->takesArgument) {
+      line.exitStatus = UsageError(program, "option '" + name + "' takes no argument");
+      return line;
+    }
+    if (name == "--help" || name == "-h") {
       line.exitStatus = Finish(program, program.usage, 0);
       return line;
     }
-    if (argument == "--version") {
+    if (name == "--version") {
       line.exitStatus = Finish(program, VersionText(program.name), 0);
-      return line;
-    }
-    const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string::npos;
-    const std::string name = argument.substr(0, equals);
-    const auto* option = std::ranges::find(options, name, &Option::name);
-    if (option == options.end()) {
-      line.exitStatus = UsageError(program, "unknown option '" + name + "'");
       return line;
     }
     std::string value;
     if (equals != std::string::npos) {
-      if (!option->takesArgument) {
-        line.exitStatus = UsageError(program, "option '" + name + "' takes no argument");
-        return line;
-      }
       value = argument.substr(equals + 1);
     } else if (option->takesArgument) {
       if (i + 1 == arguments.size()) {

@@ -1,12 +1,13 @@
 // What every companion program does alike: its command line read in the GNU way (--help and -h,
-// --version, options with arguments, "--" and "-"), its complaints, its checked output and its
-// end on running out of memory.
+// --version, options with arguments, long options abbreviated, "--" and "-"), its complaints, its
+// checked output and its end on running out of memory.
 #pragma once
 
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tools {
@@ -40,10 +41,12 @@ struct CommandLine {
 
 // Reads the command line: `arguments`, those after the program's name, as UTF-8 (as Main gives
 // them). "--help" or "-h": the usage on standard output, exit status 0.
-// "--version": the name, version, copyright and licence, exit status 0. An option that is not
-// one of `options`, or lacks its argument, or has one it does not take: UsageError, exit
-// status 2. "--" ends the options; a lone "-" is an operand (standard input, by custom). The
-// first argument that ends the program decides.
+// "--version": the name, version, copyright and licence, exit status 0. A long option may be
+// abbreviated to any beginning that no other long option has ("--uni" for "--unicode"); a name
+// in full is never an abbreviation. An option that is not one of `options`, or is an ambiguous
+// abbreviation, or lacks its argument, or has one it does not take: UsageError, exit status 2.
+// "--" ends the options; a lone "-" is an operand (standard input, by custom). The first
+// argument that ends the program decides. Options are kept by their full names.
 [[nodiscard]] CommandLine ReadCommandLine(std::vector<std::string> arguments,
                                           const Program& program,
                                           std::initializer_list<Option> options = {});

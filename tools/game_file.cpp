@@ -9,22 +9,10 @@
 
 namespace tools {
 
-namespace {
-
-constexpr std::string_view kStandardInput = "-";
-
-std::string ShownName(const std::string& path) { return path == kStandardInput ? "<stdin>" : path; }
-
-}  // namespace
-
 std::expected<std::string, std::string> ReadWholeFile(const std::string& path) {
-  const std::string shown = ShownName(path);
-  auto file = path == kStandardInput ? platform::ReadOnlyFile::StandardInput()
-                                     : platform::ReadOnlyFile::Open(path);
-  if (!file) return std::unexpected("open " + shown + ": " + file.error());
-  auto text = file->ReadAll();
-  if (!text) return std::unexpected("read " + shown + ": " + text.error());
-  return std::move(*text);
+  auto file = platform::NamedFile::Open(path);
+  if (!file) return std::unexpected(std::move(file.error()));
+  return file->ReadAll();
 }
 
 std::expected<game::GameRecord, int> ReadGameFile(const Program& program, const std::string& path) {
@@ -46,6 +34,11 @@ std::expected<game::GameRecord, int> ReadGameFile(const Program& program, const 
 std::expected<ProgramWithSlot, std::string> ReadProgramWithSlot(const std::string& path,
                                                                 std::string_view ifUnreadable,
                                                                 std::string_view ifNoSlot) {
+  // Standard input would be read to its end for the program, leaving nothing for a game there,
+  // and a program is not piped in.
+  if (path == "-")
+    return std::unexpected("--lock reads a program file, not standard input ('-')" +
+                           std::string(ifUnreadable));
   auto bytes = ReadWholeFile(path);
   if (!bytes) return std::unexpected(bytes.error() + std::string(ifUnreadable));
   auto slot = reveal::FindSlot(*bytes);

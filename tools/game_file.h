@@ -1,5 +1,6 @@
-// A game file as the companion programs read it: by name or from standard input, with its
-// failures shown as compilers show an error, so that editors jump to it.
+// The files the companion programs read: a game file, by name or ("-") from standard input, its
+// failures shown as compilers show an error so that editors jump to it; any file read whole, named
+// the same way; and a matelock program, by name only, with its message slot.
 #pragma once
 
 #include <expected>
@@ -13,9 +14,9 @@
 namespace tools {
 
 // The game in the file at `path`, or on standard input for "-" (shown as "<stdin>"), read as
-// matelock reads it. A failure is written to standard error ("PROGRAM: open FILE: ...", or the
-// located error) and the exit status 2 given instead; the reader's notes follow on standard error
-// either way.
+// matelock reads it. A failure is written to standard error ("PROGRAM: open FILE: ...",
+// "PROGRAM: read FILE: ...", or the located error) and the exit status 2 given instead. The
+// reader's notes go to standard error after the game is read, or after the located error.
 [[nodiscard]] std::expected<game::GameRecord, int> ReadGameFile(const Program& program,
                                                                 const std::string& path);
 
@@ -29,8 +30,9 @@ struct ProgramWithSlot {
   reveal::FoundSlot slot;
 };
 
-// The matelock program at `path`. The error is the line to show: the file's failure and then
-// `ifUnreadable`, or "PATH: <what is wrong with its slot>" and then `ifNoSlot`.
+// The matelock program at `path`, the argument of --lock, which is never standard input. The
+// error is the line to show: "-" refused or the file's failure, and then `ifUnreadable`; or
+// "PATH: <what is wrong with its slot>" and then `ifNoSlot`.
 [[nodiscard]] std::expected<ProgramWithSlot, std::string> ReadProgramWithSlot(
     const std::string& path, std::string_view ifUnreadable, std::string_view ifNoSlot);
 

@@ -27,32 +27,35 @@ constexpr tools::Program kProgram{"matelock-perft", kUsage};
 int Perft(std::vector<std::string> arguments) {
   const tools::CommandLine line = tools::ReadCommandLine(std::move(arguments), kProgram);
   if (line.exitStatus) return *line.exitStatus;
-  const std::vector<std::string>& args = line.operands;
-  // A third operand can only be "divide": anything else would be dropped unseen.
-  if (args.empty()) return tools::UsageError(kProgram, "missing operand");
-  if (args.size() > 3 || (args.size() == 3 && args[2] != "divide"))
-    return tools::UsageError(kProgram, "extra operand '" + args.back() + "'");
-  auto depth = text::ParseInt(args[0]);
+  // DEPTH [FEN] [divide], in that order; a FEN is never the word "divide".
+  const std::vector<std::string>& operands = line.operands;
+  if (operands.empty()) return tools::UsageError(kProgram, "missing operand");
+  std::size_t next = 1;
+  std::string fen(chess::Position::kStartFen);
+  if (next < operands.size() && operands[next] != "divide") fen = operands[next++];
+  const bool divide = next < operands.size() && operands[next] == "divide";
+  if (divide) ++next;
+  // Anything more would be dropped unseen.
+  if (next < operands.size())
+    return tools::UsageError(kProgram, "extra operand '" + operands[next] + "'");
+  const auto depth = text::ParseInt(operands[0]);
   if (!depth || *depth < 0 || *depth > 20)
     return tools::Fail(kProgram, "DEPTH must be a whole number from 0 to 20");
-  bool divide = args.size() >= 2 && args.back() == "divide";
-  std::string fen(args.size() >= 2 && !(args.size() == 2 && divide) ? args[1]
-                                                                    : chess::Position::kStartFen);
-  auto pos = chess::Position::FromFen(fen);
+  const auto pos = chess::Position::FromFen(fen);
   if (!pos) return tools::Fail(kProgram, pos.error());
-  const int d = static_cast<int>(*depth);
+  const int plies = static_cast<int>(*depth);
   std::uint64_t nodes = 0;
   std::string out;
-  if (divide && d > 0) {
-    chess::MoveList list;
-    chess::GenerateLegalMoves(*pos, list);
-    for (chess::Move m : list) {
-      std::uint64_t n = chess::Perft(pos->After(m), d - 1);
-      out += chess::MoveText(m) + ": " + std::to_string(n) + "\n";
-      nodes += n;
+  if (divide && plies > 0) {
+    chess::MoveList moves;
+    chess::GenerateLegalMoves(*pos, moves);
+    for (const chess::Move move : moves) {
+      const std::uint64_t below = chess::Perft(pos->After(move), plies - 1);
+      out += chess::MoveText(move) + ": " + std::to_string(below) + "\n";
+      nodes += below;
     }
   } else {
-    nodes = chess::Perft(*pos, d);
+    nodes = chess::Perft(*pos, plies);
   }
   out += std::to_string(nodes) + "\n";
   return tools::Finish(kProgram, out, 0);

@@ -4,6 +4,8 @@
 // For authors of a challenge. GAME is read with the program's own reader; MESSAGE is UTF-8 text
 // whose characters all lie in U+0000..U+00FF. A lock is written whole under a temporary name
 // beside OUT, read back and deciphered with the game's key, and only then put in place.
+#include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,15 +23,17 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: matelock-seal [OPTION]... GAME MESSAGE\n"
-    "  or:  matelock-seal --lock PROGRAM --output OUT [OPTION]... GAME MESSAGE\n"
+    "Usage: matelock-seal [OPTION]... GAME (MESSAGE | --message-file FILE)\n"
+    "  or:  matelock-seal --lock PROGRAM --output OUT [OPTION]...\n"
+    "                     GAME (MESSAGE | --message-file FILE)\n"
     "Seals MESSAGE for GAME, a game file that ends in checkmate (- reads standard\n"
     "input). Prints the flag that makes matelock reveal MESSAGE for GAME or, with\n"
     "--lock, writes OUT: a copy of the matelock program PROGRAM that reveals it.\n"
-    "MESSAGE is UTF-8 text of at most 1024 characters, each up to U+00FF.\n"
+    "MESSAGE is UTF-8 text of 1 to 1024 characters, each up to U+00FF.\n"
     "\n"
     "  --lock PROGRAM       the matelock program to copy (matelock or matelock.exe)\n"
-    "  --output OUT         where the lock goes; an existing file is never replaced\n"
+    "  --output OUT         where the lock goes; an existing file is replaced only\n"
+    "                       with --force\n"
     "  --force              replace OUT if it exists\n"
     "  --message-file FILE  read MESSAGE from FILE (- reads standard input) less\n"
     "                       one line end at its end: keeps a secret out of the\n"
@@ -54,57 +58,80 @@ struct Lock {
   bool force;
 };
 
+// The refusal of an output that only --force replaces.
+std::string ExistsError(const std::string& out) {
+  return out + " exists; give --force to replace it, or choose another --output";
+}
+
+std::string CannotWrite(const std::string& out, std::string_view why) {
+  return "cannot write " + out + ": " + std::string(why);
+}
+
+// Whether the lock may be written to `lock.output`: not the program itself by any name, and no
+// file there unless --force replaces it. The error is the whole line to show.
+std::expected<void, std::string> CheckTarget(const Lock& lock) {
+  const auto same = platform::SameFile(lock.output, lock.program);
+  if (!same) return std::unexpected(CannotWrite(lock.output, same.error()));
+  if (*same)
+    return std::unexpected(lock.output + " is " + lock.program +
+                           " itself; a lock is written as a new file: choose another --output");
+  if (!lock.force && platform::Exists(lock.output))
+    return std::unexpected(ExistsError(lock.output));
+  return {};
+}
+
+// `bytes` written whole under a temporary name beside `lock.output`, with the program's
+// permissions. The error is the whole line to show.
+std::expected<platform::NewFile, std::string> WriteTemporary(const Lock& lock,
+                                                             std::string_view bytes) {
+  const std::string advice = "; choose a folder you can write to";
+  auto file = platform::NewFile::Create(lock.output);
+  if (!file) return std::unexpected(CannotWrite(lock.output, file.error()) + advice);
+  if (auto written = file->Write(bytes); !written)
+    return std::unexpected(CannotWrite(lock.output, written.error()) + advice);
+  if (auto copied = file->CopyPermissions(lock.program); !copied)
+    return std::unexpected(CannotWrite(lock.output, copied.error()));
+  return file;
+}
+
+// Whether the file at `path` reveals `message` with `key`, as a player's copy of it will. The
+// error says why not.
+std::expected<void, std::string> ReadsBackAs(const std::string& path, std::string_view key,
+                                             std::string_view message) {
+  auto back = tools::ReadWholeFile(path);
+  if (!back) return std::unexpected(back.error());
+  if (const auto slot = reveal::FindSlot(*back)) {
+    const auto revealed = reveal::Decipher(slot->flagHex, key);
+    if (revealed && *revealed == message) return {};
+  }
+  return std::unexpected(std::string("the file written does not read back as written"));
+}
+
 // Writes `lock.output`: a copy of `lock.program` whose slot holds `flagHex`, checked to reveal
 // `message` with `key` before it is put in place. The error is the whole line to show.
 std::expected<void, std::string> WriteLock(const Lock& lock, const std::string& flagHex,
                                            std::string_view key, std::string_view message) {
-  const std::string& program = lock.program;
-  const std::string& out = lock.output;
   auto read = tools::ReadProgramWithSlot(
-      program, "; give the path of matelock or matelock.exe",
+      lock.program, "; give the path of matelock or matelock.exe",
       "; give matelock or matelock.exe of the release this tool comes from");
   if (!read) return std::unexpected(read.error());
-  std::string& bytes = read->bytes;
-  if (flagHex.size() > reveal::kSlotRoom)
-    return std::unexpected("the message has " + std::to_string(flagHex.size() / 2) +
-                           " characters, and a lock holds at most " +
-                           std::to_string(reveal::kSlotRoom / 2) + "; shorten it");
-  if (reveal::HasCodeSignature(bytes))
-    return std::unexpected(program +
+  if (reveal::HasCodeSignature(read->bytes))
+    return std::unexpected(lock.program +
                            " carries a code signature, which sealing would break; seal the "
                            "unsigned program, then sign the lock");
-  const auto same = platform::SameFile(out, program);
-  if (!same) return std::unexpected("cannot write " + out + ": " + same.error());
-  if (*same)
-    return std::unexpected(out + " is " + program +
-                           " itself; a lock is written as a new file: choose another --output");
-  const std::string exists =
-      out + " exists; give --force to replace it, or choose another --output";
-  if (!lock.force && platform::Exists(out)) return std::unexpected(exists);
+  if (auto target = CheckTarget(lock); !target) return target;
 
-  if (auto written = reveal::WriteSlot(bytes, read->slot.offset, flagHex); !written)
-    return std::unexpected(written.error());
-  auto file = platform::NewFile::Create(out);
-  const std::string cannotWrite = "cannot write " + out + ": ";
-  const std::string advice = "; choose a folder you can write to";
-  if (!file) return std::unexpected(cannotWrite + file.error() + advice);
-  if (auto written = file->Write(bytes); !written)
-    return std::unexpected(cannotWrite + written.error() + advice);
-  if (auto copied = file->CopyPermissions(program); !copied)
-    return std::unexpected(cannotWrite + copied.error());
-
-  // What was written is what a player's copy will hold: read it back and decipher it.
-  auto back = tools::ReadWholeFile(file->TemporaryPath());
-  if (!back) return std::unexpected(cannotWrite + back.error());
-  const auto backSlot = reveal::FindSlot(*back);
-  const auto revealed = backSlot ? reveal::Decipher(backSlot->flagHex, key)
-                                 : std::expected<std::string, std::string>();
-  if (!backSlot || !revealed || *revealed != message)
-    return std::unexpected(cannotWrite + "the file written does not read back as written");
-
+  if (auto written = reveal::WriteSlot(read->bytes, read->slot.offset, flagHex); !written)
+    return written;
+  auto file = WriteTemporary(lock, read->bytes);
+  if (!file) return std::unexpected(file.error());
+  if (auto back = ReadsBackAs(file->TemporaryPath(), key, message); !back)
+    return std::unexpected(CannotWrite(lock.output, back.error()));
   if (auto placed = file->PutInPlace(lock.force); !placed) {
-    if (!lock.force && platform::Exists(out)) return std::unexpected(exists);
-    return std::unexpected(cannotWrite + placed.error());
+    // A file that appeared since the check is refused as one that was there.
+    if (!lock.force && platform::Exists(lock.output))
+      return std::unexpected(ExistsError(lock.output));
+    return std::unexpected(CannotWrite(lock.output, placed.error()));
   }
   return {};
 }
@@ -132,9 +159,9 @@ int Seal(std::vector<std::string> arguments) {
   auto game = tools::ReadGameFile(kProgram, gamePath);
   if (!game) return game.error();
   if (game->Method() != game::EndMethod::Checkmate)
-    return tools::Fail(kProgram, (gamePath == "-" ? "<stdin>" : gamePath) +
+    return tools::Fail(kProgram, platform::NamedFile::ShownName(gamePath) +
                                      " does not end in checkmate (" +
-                                     game::EndMethodName(game->Method()) +
+                                     game::EndMethodWords(game->Method()) +
                                      "); a message is sealed for a game that does");
   std::string message;
   if (messageFile) {
@@ -144,11 +171,15 @@ int Seal(std::vector<std::string> arguments) {
   } else {
     message = operands[1];
   }
+  if (message.empty()) return tools::Fail(kProgram, "the message is empty; give the text to seal");
 
   const auto key = reveal::GetMD5Hash(reveal::LastFourMoves(game->Moves()));
   if (!key) return tools::Fail(kProgram, key.error());
   const auto flagHex = reveal::SealMessage(*key, message);
   if (!flagHex) return tools::Fail(kProgram, flagHex.error());
+  // Both a lock and a build hold no more; a longer flag would only fail later, in the build.
+  if (auto fits = reveal::FitsTheSlot(*flagHex); !fits)
+    return tools::Fail(kProgram, fits.error() + "; shorten it");
   if (!program) return tools::Finish(kProgram, *flagHex + "\n", 0);
   if (auto written =
           WriteLock({.program = *program, .output = *output, .force = line.Has("--force")},

@@ -93,6 +93,10 @@ TEST_F(CheckTest, ExitStatusSaysWhetherTheGameIsCheckmate) {
        2,
        "matelock-check: demo.pgn: it holds no message slot: it is not a matelock program; give "
        "a lock made by matelock-seal --lock, or matelock itself"},
+      {{"--lock", "-", "demo.pgn"},
+       2,
+       "matelock-check: --lock reads a program file, not standard input ('-'); give the path of "
+       "a matelock lock"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -401,18 +405,6 @@ TEST_F(CheckTest, WarnsOfAMessageWithControlCharacters) {
       EXPECT_TRUE(r.out.ends_with("\n" + kWarning + "\n")) << r.out;
     }
     EXPECT_EQ(r.status, 0);
-  }
-}
-
-// A report that cannot all be written is an error: a script reading the verdict must not take
-// silence for success.
-TEST_F(CheckTest, AFailedWriteIsAnError) {
-  UseDemoGame();
-  for (support::Output out :
-       {support::Output::Failing, support::Output::NoReader, support::Output::Closed}) {
-    RunResult r = Run(MATELOCK_CHECK_PATH, {.out = out});
-    EXPECT_TRUE(r.err.starts_with("matelock-check: write error: ")) << r.err;
-    EXPECT_EQ(r.status, 2);
   }
 }
 

@@ -40,6 +40,10 @@ TEST_F(PerftToolTest, AnswersEachCommandLine) {
       {{}, "", wrong("missing operand"), 2},
       {{"1", kings, "divide", "x"}, "", wrong("extra operand 'x'"), 2},
       {{"1", kings, "x"}, "", wrong("extra operand 'x'"), 2},
+      // The first operand that has no place is named, as the other tools name theirs.
+      {{"1", kings, "divide", "x", "y"}, "", wrong("extra operand 'x'"), 2},
+      {{"1", kings, "x", "y"}, "", wrong("extra operand 'x'"), 2},
+      {{"1", "divide", "divide"}, "", wrong("extra operand 'divide'"), 2},
       {{"--divide", "1"}, "", wrong("unknown option '--divide'"), 2},
       {{"-1"}, "", wrong("unknown option '-1'"), 2},
       {{"21"}, "", depthError, 2},

@@ -64,7 +64,6 @@ TEST_F(RunTest, MissingEngineAbortsBeforeTheGame) {
   EXPECT_EQ(
       r.err,
       "uci: executable not found at path  exec: \".\\\\stockfish.exe\": file does not exist\n");
-  EXPECT_EQ(r.err.size(), 81u);
   EXPECT_EQ(r.status, 2);
 }
 

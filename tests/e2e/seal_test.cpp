@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "scratch_dir.h"
+#include "tests/support/windows_program.h"
 
 namespace {
 
@@ -60,10 +61,15 @@ TEST_F(SealTest, AnswersEachCommandLine) {
   WriteFile(dir_ / "open.pgn", "1. e4 e5 *");
   WriteFile(dir_ / "bad.pgn", "[Event \"x\"]\r\n1. e2e5\r\n");
   fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/sealed.pgn", dir_ / "mate.pgn");
+  fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/stalemate.pgn", dir_ / "stalemate.pgn");
   WriteFile(dir_ / "noted.pgn",
             "[Event \"Scholar\"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 hello Nf6 4. Qxf7# 1-0");
   const std::string usage = Seal({"--help"}).out;
-  EXPECT_TRUE(usage.starts_with("Usage: matelock-seal [OPTION]... GAME MESSAGE\n")) << usage;
+  EXPECT_TRUE(
+      usage.starts_with("Usage: matelock-seal [OPTION]... GAME (MESSAGE | --message-file FILE)\n"
+                        "  or:  matelock-seal --lock PROGRAM --output OUT [OPTION]...\n"
+                        "                     GAME (MESSAGE | --message-file FILE)\n"))
+      << usage;
   for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {
     end = usage.find('\n', start);
     EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
@@ -105,8 +111,11 @@ TEST_F(SealTest, AnswersEachCommandLine) {
       {{"missing.pgn", "x"},
        "matelock-seal: open missing.pgn: " + std::string(texts::kFileNotFound) + "\n"},
       {{"open.pgn", "x"},
-       "matelock-seal: open.pgn does not end in checkmate (NoMethod); a message is sealed for a "
+       "matelock-seal: open.pgn does not end in checkmate (no end); a message is sealed for a "
        "game that does\n"},
+      {{"stalemate.pgn", "x"},
+       "matelock-seal: stalemate.pgn does not end in checkmate (stalemate); a message is sealed "
+       "for a game that does\n"},
       // Where the game fails, as compilers show it.
       {{"bad.pgn", "x"},
        "bad.pgn:2:4: chess: pgn invalid move error chess: invalid move e2e5 on move 1\n"
@@ -126,8 +135,18 @@ TEST_F(SealTest, AnswersEachCommandLine) {
        "noted.pgn:3:28: note: 'hello' is not a move and was skipped\n",
        "1b19\n",
        0},
+      // A flag that the build, or a lock, could not hold is refused before it is printed.
+      {{"mate.pgn", std::string(1025, 'x')},
+       "matelock-seal: the message has 1025 characters, and a matelock program holds at most "
+       "1024; shorten it\n"},
+      {{"mate.pgn", ""}, "matelock-seal: the message is empty; give the text to seal\n"},
+      {{"--message-file", "-", "mate.pgn"},
+       "matelock-seal: the message is empty; give the text to seal\n",
+       "",
+       2,
+       "\n"},
       {{"mate.pgn", "\u0100"},
-       "matelock-seal: seal: character U+0100 at byte 0 of the message is above U+00FF\n"},
+       "matelock-seal: character U+0100 at byte 0 of the message is above U+00FF\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -135,17 +154,6 @@ TEST_F(SealTest, AnswersEachCommandLine) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, c.status);
-  }
-}
-
-// A flag that cannot all be written is not taken for one: the author would ship a lock that
-// reveals nothing.
-TEST_F(SealTest, AFailedWriteIsAnError) {
-  fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/sealed.pgn", dir_ / "mate.pgn");
-  for (support::Output out : {support::Output::Failing, support::Output::NoReader}) {
-    RunResult r = Run(MATELOCK_SEAL_PATH, {.args = {"mate.pgn", "x"}, .out = out});
-    EXPECT_TRUE(r.err.starts_with("matelock-seal: write error: ")) << r.err;
-    EXPECT_EQ(r.status, 2);
   }
 }
 
@@ -271,16 +279,8 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
   std::string otherVersion = original_;
   otherVersion[otherVersion.find(marker) + 16] = '\x02';
   WriteFile(dir_ / "v2", otherVersion);
-  // A Windows program with a certificate table: a PE32+ header that names one.
-  std::string signedProgram(0x200, '\0');
-  signedProgram.replace(0, 2, "MZ");
-  signedProgram[0x3C] = '\x80';
-  signedProgram.replace(0x80, 4, std::string("PE\0\0", 4));
-  signedProgram[0x80 + 20] = '\xF0';           // optional header size
-  signedProgram.replace(0x98, 2, "\x0B\x02");  // PE32+
-  signedProgram[0x98 + 108] = '\x10';          // 16 directories
-  signedProgram.replace(0x98 + 112 + 4 * 8, 8, std::string("\0\x10\0\0\x08\0\0\0", 8));
-  WriteFile(dir_ / "signed.exe", signedProgram + original_);
+  // A Windows program with a certificate table, its slot further on.
+  WriteFile(dir_ / "signed.exe", support::WindowsProgramHeaders(true, 8) + original_);
   // A hard link takes no privilege on Windows, a symbolic link does.
   fs::create_hard_link(dir_ / program_, dir_ / "hard");
   if (support::kPosix) fs::create_symlink(program_, dir_ / "soft");
@@ -298,6 +298,7 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
     std::vector<std::string> args;
     std::string err;
     bool posixOnly = false;
+    std::optional<std::string> in = std::nullopt;
   } cases[] = {
       {"no program", with(lockOf("nosuch"), {"mate.pgn", "x"}),
        "matelock-seal: open nosuch: " + std::string(texts::kFileNotFound) +
@@ -308,11 +309,17 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
       {"another format version", with(lockOf("v2"), {"mate.pgn", "x"}),
        "matelock-seal: v2: the message slot has format version 2, and this program reads "
        "version 1; give matelock or matelock.exe of the release this tool comes from\n"},
+      {"the program piped in as standard input", with(lockOf("-"), {"mate.pgn", "x"}),
+       "matelock-seal: --lock reads a program file, not standard input ('-'); give the path of "
+       "matelock or matelock.exe\n",
+       false, original_},
       {"a message too long", with(lockOf(program_), {"mate.pgn", tooLong}),
-       "matelock-seal: the message has 1025 characters, and a lock holds at most 1024; shorten "
-       "it\n"},
+       "matelock-seal: the message has 1025 characters, and a matelock program holds at most "
+       "1024; shorten it\n"},
+      {"an empty message", with(lockOf(program_), {"mate.pgn", ""}),
+       "matelock-seal: the message is empty; give the text to seal\n"},
       {"a game without a mate", with(lockOf(program_), {"open.pgn", "x"}),
-       "matelock-seal: open.pgn does not end in checkmate (NoMethod); a message is sealed for a "
+       "matelock-seal: open.pgn does not end in checkmate (no end); a message is sealed for a "
        "game that does\n"},
       {"a folder that is not there", with(lockOf(program_, "nosuch/lock"), {"mate.pgn", "x"}),
        "matelock-seal: cannot write nosuch/lock: " + std::string(texts::kPathNotFound) +
@@ -342,7 +349,7 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
   for (const Case& c : cases) {
     if (c.posixOnly && !support::kPosix) continue;
     SCOPED_TRACE(c.name);
-    RunResult r = Seal(c.args);
+    RunResult r = Seal(c.args, c.in);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, 2);

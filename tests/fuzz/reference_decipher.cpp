@@ -85,7 +85,7 @@ std::string ReferenceDecipher(std::string_view bytes, std::string_view key) {
 
 std::expected<std::string, std::string> ReferenceSeal(std::string_view key,
                                                       std::string_view message) {
-  if (key.empty()) return std::unexpected("seal: the key is empty");
+  if (key.empty()) return std::unexpected("the key is empty");
   std::string flagHex;
   std::size_t index = 0;
   for (std::size_t offset = 0; offset < message.size(); ++index) {
@@ -98,12 +98,11 @@ std::expected<std::string, std::string> ReferenceSeal(std::string_view key,
       if (fits) form = &f;
     }
     const std::string where = " at byte " + std::to_string(offset) + " of the message";
-    if (form == nullptr) return std::unexpected("seal: malformed UTF-8" + where);
+    if (form == nullptr) return std::unexpected("malformed UTF-8" + where);
     std::uint32_t codePoint = at(0) - kLeadBase[form->length];
     for (std::size_t i = 1; i < form->length; ++i) codePoint = codePoint * 64 + (at(i) - 0x80);
     if (codePoint > 0xFF)
-      return std::unexpected("seal: character " + CodePointText(codePoint) + where +
-                             " is above U+00FF");
+      return std::unexpected("character " + CodePointText(codePoint) + where + " is above U+00FF");
     const unsigned v = codePoint ^ static_cast<unsigned char>(key[index % key.size()]);
     flagHex += kLower[v / 16];
     flagHex += kLower[v % 16];

@@ -1,6 +1,6 @@
 // Reading a file whole: regular files of every size read exactly, a stream without a size read
 // past any first guess, nothing read beyond the limit, and the system's message for what cannot
-// be read.
+// be read, with the file's name as the user gave it.
 #include <expected>
 #include <filesystem>
 #include <fstream>
@@ -117,3 +117,22 @@ TEST_F(FileTest, FailuresCarryTheSystemMessage) {
 }
 
 }  // namespace
+
+// A file as the user named it: its errors say which file and what failed, open or read.
+TEST_F(FileTest, NamedFileErrorsNameTheFile) {
+  EXPECT_EQ(platform::NamedFile::ShownName("-"), "<stdin>");
+  EXPECT_EQ(platform::NamedFile::ShownName("./-"), "./-");
+
+  auto missing = platform::NamedFile::Open(Path("missing"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "open " + Path("missing") + ": " + std::string(texts::kFileNotFound));
+
+  std::ofstream(Path("game")) << "1. e4 *";
+  auto file = platform::NamedFile::Open(Path("game"));
+  ASSERT_TRUE(file) << file.error();
+  EXPECT_EQ(file->Name(), Path("game"));
+  file->Close();
+  const auto read = file->ReadAll();
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error(), "read " + Path("game") + ": " + std::string(texts::kClosedHandle));
+}

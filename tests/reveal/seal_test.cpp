@@ -46,23 +46,23 @@ TEST(SealMessageTest, RejectsWhatOneByteCannotCarry) {
     std::string_view error;
   };
   const Case cases[] = {
-      {"", "Hi", "seal: the key is empty"},
-      {"", "", "seal: the key is empty"},
-      {"k", "a\u0100", "seal: character U+0100 at byte 1 of the message is above U+00FF"},
-      {"k", "\u20ac", "seal: character U+20AC at byte 0 of the message is above U+00FF"},
-      {"k", "ab\U0001F600", "seal: character U+1F600 at byte 2 of the message is above U+00FF"},
-      {"k", "a\x80", "seal: malformed UTF-8 at byte 1 of the message"},
-      {"k", "ab\xC3", "seal: malformed UTF-8 at byte 2 of the message"},
+      {"", "Hi", "the key is empty"},
+      {"", "", "the key is empty"},
+      {"k", "a\u0100", "character U+0100 at byte 1 of the message is above U+00FF"},
+      {"k", "\u20ac", "character U+20AC at byte 0 of the message is above U+00FF"},
+      {"k", "ab\U0001F600", "character U+1F600 at byte 2 of the message is above U+00FF"},
+      {"k", "a\x80", "malformed UTF-8 at byte 1 of the message"},
+      {"k", "ab\xC3", "malformed UTF-8 at byte 2 of the message"},
       {"k",
        "\xC3"
        "A",
-       "seal: malformed UTF-8 at byte 0 of the message"},
-      {"k", "\xC0\x80", "seal: malformed UTF-8 at byte 0 of the message"},
-      {"k", "\xC1\xBF", "seal: malformed UTF-8 at byte 0 of the message"},
-      {"k", "\xE0\x80\x80", "seal: malformed UTF-8 at byte 0 of the message"},
-      {"k", "\xED\xA0\x80", "seal: malformed UTF-8 at byte 0 of the message"},
-      {"k", "\xF4\x90\x80\x80", "seal: malformed UTF-8 at byte 0 of the message"},
-      {"k", "\xFF", "seal: malformed UTF-8 at byte 0 of the message"},
+       "malformed UTF-8 at byte 0 of the message"},
+      {"k", "\xC0\x80", "malformed UTF-8 at byte 0 of the message"},
+      {"k", "\xC1\xBF", "malformed UTF-8 at byte 0 of the message"},
+      {"k", "\xE0\x80\x80", "malformed UTF-8 at byte 0 of the message"},
+      {"k", "\xED\xA0\x80", "malformed UTF-8 at byte 0 of the message"},
+      {"k", "\xF4\x90\x80\x80", "malformed UTF-8 at byte 0 of the message"},
+      {"k", "\xFF", "malformed UTF-8 at byte 0 of the message"},
   };
   for (const Case& c : cases) {
     auto flagHex = reveal::SealMessage(c.key, c.message);

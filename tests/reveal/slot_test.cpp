@@ -6,6 +6,7 @@
 
 #include "reveal/flag.h"
 #include "tests/support/known.h"
+#include "tests/support/windows_program.h"
 
 namespace {
 
@@ -73,25 +74,15 @@ TEST(SlotTest, WritingClearsTheFormerMessage) {
   const std::string before = program;
   const auto refused = reveal::WriteSlot(program, 4, std::string(reveal::kSlotRoom + 2, '1'));
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), "the message takes 1025 characters and a lock holds at most 1024");
+  EXPECT_EQ(refused.error(),
+            "the message has 1025 characters, and a matelock program holds at most 1024");
   EXPECT_EQ(program, before);
 }
 
 // A Windows program's certificate table is the fifth data directory of its optional header.
 TEST(SlotTest, SeesAnAuthenticodeSignature) {
   auto pe = [](bool pe32Plus, std::uint32_t certificateSize, std::size_t length = 0x200) {
-    std::string bytes(0x200, '\0');
-    bytes.replace(0, 2, "MZ");
-    bytes[0x3C] = '\x80';
-    bytes.replace(0x80, 4, std::string("PE\0\0", 4));
-    bytes[0x80 + 20] = pe32Plus ? '\xF0' : '\xE0';
-    const std::size_t optional = 0x98;
-    bytes.replace(optional, 2, pe32Plus ? "\x0B\x02" : "\x0B\x01");
-    const std::size_t directories = optional + (pe32Plus ? 112 : 96);
-    bytes[directories - 4] = 16;
-    for (std::size_t i = 0; i < 4; ++i)
-      bytes[directories + 4 * 8 + 4 + i] = static_cast<char>(certificateSize >> (8 * i));
-    return bytes.substr(0, length);
+    return support::WindowsProgramHeaders(pe32Plus, certificateSize).substr(0, length);
   };
   EXPECT_TRUE(reveal::HasCodeSignature(pe(true, 0x1000)));
   EXPECT_TRUE(reveal::HasCodeSignature(pe(false, 8)));

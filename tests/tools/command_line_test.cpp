@@ -22,8 +22,8 @@ Outcome Read(std::vector<std::string> args) {
   Outcome outcome;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  outcome.line = tools::ReadCommandLine(std::move(args), kProgram,
-                                        {{"--unicode"}, {"--quiet"}, {"--lock", true}});
+  outcome.line = tools::ReadCommandLine(
+      std::move(args), kProgram, {{"--unicode"}, {"--quiet"}, {"--quieter"}, {"--lock", true}});
   outcome.err = testing::internal::GetCapturedStderr();
   outcome.out = testing::internal::GetCapturedStdout();
   return outcome;
@@ -111,6 +111,59 @@ TEST(CommandLineTest, SortsArgumentsAndAnswersStandardOptions) {
        {"--help", "-x", "--", "--unicode"},
        {{"--unicode", ""}}},
       {"a double dash alone", {"--"}},
+      // Abbreviations, as getopt_long takes them.
+      {"an abbreviation", {"--uni", "x"}, {"x"}, {{"--unicode", ""}}},
+      {"an abbreviation and its argument",
+       {"--lo", "a", "--l=b"},
+       {},
+       {{"--lock", "a"}, {"--lock", "b"}}},
+      {"a name in full over a longer one", {"--quiet"}, {}, {{"--quiet", ""}}},
+      {"an abbreviation of the longer one", {"--quiete"}, {}, {{"--quieter", ""}}},
+      {"help abbreviated", {"--he"}, {}, {}, 0, usage},
+      {"version abbreviated", {"--vers"}, {}, {}, 0, version},
+      {"an ambiguous abbreviation",
+       {"x", "--qu"},
+       {},
+       {},
+       2,
+       "",
+       Complaint("option '--qu' is ambiguous; possibilities: '--quiet' '--quieter'")},
+      {"an ambiguous abbreviation with a value",
+       {"--q=1"},
+       {},
+       {},
+       2,
+       "",
+       Complaint("option '--q' is ambiguous; possibilities: '--quiet' '--quieter'")},
+      {"an abbreviated flag given a value",
+       {"--uni=yes"},
+       {},
+       {},
+       2,
+       "",
+       Complaint("option '--unicode' takes no argument")},
+      {"an abbreviation without its argument",
+       {"--lo"},
+       {},
+       {},
+       2,
+       "",
+       Complaint("option '--lock' requires an argument")},
+      {"help given a value",
+       {"--help=1"},
+       {},
+       {},
+       2,
+       "",
+       Complaint("option '--help' takes no argument")},
+      {"no abbreviation of a short option",
+       {"-u"},
+       {},
+       {},
+       2,
+       "",
+       Complaint("unknown option '-u'")},
+      {"no name at all", {"--=x"}, {}, {}, 2, "", Complaint("unknown option '--'")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
