@@ -32,7 +32,6 @@ constexpr std::string_view kBanner =
 static_assert(kBanner.size() == 244);
 
 constexpr const char* kEnginePath = ".\\stockfish.exe";
-constexpr const char* kGameFile = "0001.pgn";
 
 // Clean-up steps armed as resources are acquired; they run most recently armed first.
 class Cleanup {
@@ -80,7 +79,7 @@ int Run() {
     if (auto handshake = engine::RunCommands(*engine, engine::HandshakeCommands()); !handshake)
       return abort(handshake.error());
 
-    auto opened = game::GameFile::Open(kGameFile);
+    auto opened = game::GameFile::Open(game::kGameFileName);
     if (!opened) return abort(opened.error());
     file.emplace(std::move(*opened));
     cleanup.Arm([&] { file->Close(); });

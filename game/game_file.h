@@ -12,6 +12,9 @@
 
 namespace game {
 
+// The game file that matelock reads in its working directory, and matelock-check by default.
+inline constexpr const char* kGameFileName = "0001.pgn";
+
 // A game file that could not be read: the whole error text and, when the reader refused the
 // game, what the refusal names in the file.
 struct GameFileError {

@@ -16,6 +16,7 @@
 #include "chess/movegen.h"
 #include "chess/notation.h"
 #include "chess/position.h"
+#include "game/game_file.h"
 #include "reveal/flag.h"
 #include "reveal/report.h"
 #include "text/utf8.h"
@@ -38,21 +39,13 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status 0: checkmate; 1: any other ending, or none; 2: an error.\n";
 constexpr tools::Program kProgram{"matelock-check", kUsage};
-constexpr const char* kDefaultFile = "0001.pgn";
 
 using chess::Color;
 using chess::Position;
 using chess::Square;
 
-// Lower case inside a sentence ("the white rook"), capitalised as its subject ("White has").
-std::string_view ColorWord(Color c) { return c == Color::White ? "white" : "black"; }
+// Capitalised as a sentence's subject ("White has").
 std::string_view SideName(Color c) { return c == Color::White ? "White" : "Black"; }
-
-std::string_view PieceName(chess::PieceType t) {
-  static constexpr std::string_view kNames[] = {"pawn", "knight", "bishop",
-                                                "rook", "queen",  "king"};
-  return kNames[chess::Index(t)];
-}
 
 // The board as a player reads it: rank 8 at the top, each square one character.
 std::string Board(const Position& pos, bool figurines) {
@@ -91,9 +84,9 @@ std::string PiecesOn(const Position& pos, chess::Bitboard squares) {
     if (i > 0) list += i + 1 == inOrder.size() ? " and " : ", ";
     const chess::Piece piece = pos.PieceOn(inOrder[i]);
     list += "the ";
-    list += ColorWord(chess::ColorOf(piece));
+    list += chess::ColorName(chess::ColorOf(piece));
     list += ' ';
-    list += PieceName(chess::TypeOf(piece));
+    list += chess::PieceTypeName(chess::TypeOf(piece));
     list += " on ";
     list += chess::SquareName(inOrder[i]);
   }
@@ -148,9 +141,13 @@ std::string Reason(const Position& pos, game::EndMethod method) {
       reason += legal.size() == 1 ? " legal move" : " legal moves";
       return reason;
     }
-    default:  // the replay never ends a game otherwise
-      return reason;
+    case game::EndMethod::Resignation:
+    case game::EndMethod::DrawOffer:
+    case game::EndMethod::ThreefoldRepetition:
+    case game::EndMethod::FiftyMoveRule:
+      break;  // the replay never ends a game so
   }
+  return reason;
 }
 
 // Appends "<label><value>" and a line end.
@@ -179,7 +176,7 @@ int Check(std::vector<std::string> arguments) {
   if (line.operands.size() > 1)
     return tools::UsageError(kProgram, "extra operand '" + line.operands[1] + "'");
   const bool figurines = line.Has("--unicode");
-  const std::string path = line.operands.empty() ? kDefaultFile : line.operands.front();
+  const std::string path = line.operands.empty() ? game::kGameFileName : line.operands.front();
   // A lock that cannot be read is said before the game is looked at.
   const auto flagHex = FlagOf(line.Value("--lock"));
   if (!flagHex) return tools::Fail(kProgram, flagHex.error());
@@ -200,8 +197,14 @@ int Check(std::vector<std::string> arguments) {
   const auto result = reveal::WriteMateLines(record->Moves(), flagHex,
                                              [&out](std::string_view piece) { out += piece; });
   if (!result) return tools::Fail(kProgram, result.error());
-  if (text::HoldsControlCharacter(*result))
+  if (text::HoldsControlCharacter(*result)) {
+    // Bytes at random, or chosen by whoever wrote the game: shown as symbols, never sent to the
+    // terminal as they are. The result line is the last that WriteMateLines wrote.
+    out.resize(out.size() - result->size() - 1);
+    out += text::Visible(*result);
+    out += '\n';
     out += "Warning: this game's key is probably not the one the message was sealed with\n";
+  }
   return tools::Finish(kProgram, out, 0);
 }
 

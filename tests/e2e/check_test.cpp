@@ -9,6 +9,7 @@
 
 #include "scratch_dir.h"
 #include "tests/support/known.h"
+#include "text/visible.h"
 
 namespace {
 
@@ -403,6 +404,8 @@ TEST_F(CheckTest, WarnsOfAMessageWithControlCharacters) {
     EXPECT_EQ(r.out.find(kWarning, result) != std::string::npos, c.warned) << r.out;
     if (c.warned) {
       EXPECT_TRUE(r.out.ends_with("\n" + kWarning + "\n")) << r.out;
+      // The message's control characters are shown as symbols, never written as they are.
+      EXPECT_FALSE(text::HoldsControlCharacter(r.out.substr(result))) << r.out;
     }
     EXPECT_EQ(r.status, 0);
   }

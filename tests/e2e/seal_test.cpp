@@ -9,6 +9,7 @@
 
 #include "scratch_dir.h"
 #include "tests/support/windows_program.h"
+#include "text/visible.h"
 
 namespace {
 
@@ -210,7 +211,8 @@ TEST_F(LockTest, LockRevealsTheMessageAndTheOriginalItsOwn) {
             lock.out.substr(0, lock.out.rfind("Result: ")));
   EXPECT_EQ(original.out, Run(MATELOCK_PATH).out);
 
-  // matelock-check speaks for the lock, on its game and on another mate.
+  // matelock-check speaks for the lock, on its game and on another mate, whose key deciphers
+  // the message into control characters: those it shows as symbols.
   for (const std::string& mate : {game, std::string("1. f3 e5 2. g4 Qh4#")}) {
     SCOPED_TRACE(mate);
     const RunResult played = RunLock("lock" + kExe, mate);
@@ -220,9 +222,17 @@ TEST_F(LockTest, LockRevealsTheMessageAndTheOriginalItsOwn) {
     const std::size_t check = checked.out.find("\nLast 4 Moves: ");
     ASSERT_NE(report, std::string::npos) << played.out;
     ASSERT_NE(check, std::string::npos) << checked.out;
-    EXPECT_TRUE(checked.out.substr(check).starts_with(played.out.substr(report)))
+    const std::size_t result = played.out.rfind("Result: ") + 8;
+    const std::string message = played.out.substr(result, played.out.size() - result - 1);
+    const bool garbled = mate != game;
+    EXPECT_EQ(text::HoldsControlCharacter(message), garbled) << message;
+    EXPECT_TRUE(checked.out.substr(check).starts_with(played.out.substr(report, result - report) +
+                                                      text::Visible(message) + "\n"))
         << checked.out << "\n"
         << played.out;
+    EXPECT_EQ(checked.out.ends_with("Warning: this game's key is probably not the one the "
+                                    "message was sealed with\n"),
+              garbled);
     EXPECT_EQ(checked.status, 0);
   }
 }
