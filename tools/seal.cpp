@@ -152,6 +152,11 @@ int Seal(std::vector<std::string> arguments) {
   if (program && !output) return tools::UsageError(kProgram, "--lock needs --output");
   if (!program && (output || line.Has("--force")))
     return tools::UsageError(kProgram, output ? "--output needs --lock" : "--force needs --lock");
+  // A lock is a program file, put in place whole: it has no place on standard output.
+  if (output == "-")
+    return tools::Fail(kProgram,
+                       "--output writes a program file, not standard output ('-'); give the "
+                       "path the lock goes to");
   const std::string& gamePath = operands[0];
   if (messageFile == "-" && gamePath == "-")
     return tools::UsageError(kProgram, "standard input can give either GAME or the message");

@@ -323,6 +323,9 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
        "matelock-seal: --lock reads a program file, not standard input ('-'); give the path of "
        "matelock or matelock.exe\n",
        false, original_},
+      {"the lock sent to standard output", with(lockOf(program_, "-"), {"mate.pgn", "x"}),
+       "matelock-seal: --output writes a program file, not standard output ('-'); give the path "
+       "the lock goes to\n"},
       {"a message too long", with(lockOf(program_), {"mate.pgn", tooLong}),
        "matelock-seal: the message has 1025 characters, and a matelock program holds at most "
        "1024; shorten it\n"},
