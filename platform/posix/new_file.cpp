@@ -5,14 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 #include <utility>
+
+#include "platform/posix/posix.h"
 
 namespace platform {
 
 namespace {
 
-std::string SystemMessage(int error) { return std::strerror(error); }
+using posix::SystemMessage;
 
 // Renames without ever replacing: renameat2 where the file system knows the flag, else a hard
 // link, which fails as well when the name is taken.
