@@ -92,4 +92,22 @@ void ReadOnlyFile::Close() {
   }
 }
 
+std::expected<bool, std::string> SameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  if (::stat(a.c_str(), &first) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    return std::unexpected(posix::SystemMessage(errno));
+  }
+  if (::stat(b.c_str(), &second) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    return std::unexpected(posix::SystemMessage(errno));
+  }
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
 }  // namespace platform
