@@ -188,6 +188,7 @@ bool CallConsoleInterruptHandler();
 namespace texts {
 extern const std::string_view kFileNotFound;      // opening a file that is not there
 extern const std::string_view kPathNotFound;      // making a file in a folder that is not there
+extern const std::string_view kFileExists;        // renaming a file to a name that is taken
 extern const std::string_view kReadADirectory;    // the run's error for a directory as game file
 extern const std::string_view kDirectoryAsFile;   // opening or reading a directory as a file
 extern const std::string_view kClosedHandle;      // using a pipe end that has been closed

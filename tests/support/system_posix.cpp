@@ -23,6 +23,7 @@ const bool kPosix = true;
 namespace texts {
 const std::string_view kFileNotFound = "No such file or directory";
 const std::string_view kPathNotFound = "No such file or directory";
+const std::string_view kFileExists = "File exists";
 const std::string_view kReadADirectory = "read 0001.pgn: Is a directory";
 const std::string_view kDirectoryAsFile = "Is a directory";
 const std::string_view kClosedHandle = "Bad file descriptor";

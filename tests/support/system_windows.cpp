@@ -20,6 +20,7 @@ const bool kPosix = false;
 namespace texts {
 const std::string_view kFileNotFound = "File not found.";
 const std::string_view kPathNotFound = "Path not found.";
+const std::string_view kFileExists = "File already exists.";
 const std::string_view kReadADirectory = "open 0001.pgn: Access denied.";
 const std::string_view kDirectoryAsFile = "Access denied.";
 const std::string_view kClosedHandle = "Invalid handle.";
