@@ -1,5 +1,9 @@
 // A file made whole under a temporary name beside its final one and put in place only when
-// complete: no one ever sees part of it, and a failure leaves nothing behind.
+// complete: no one ever sees part of it, and a failure leaves nothing behind. Nor does an
+// interrupt (POSIX: SIGINT, SIGTERM, SIGHUP, SIGQUIT, blocked on the thread that made the file;
+// Windows: Ctrl+C, Ctrl+Break, closing the console, log-off, shutdown): while the temporary file
+// exists it is held back, and it ends the process as it would have once the file is put in place
+// or removed.
 #pragma once
 
 #include <expected>

@@ -159,4 +159,51 @@ TEST_F(NewFileTest, CopyPermissionsTakesTheModelsBitsAndGivesTheOwnerAll) {
   }
 }
 
+// An interrupt that comes while the temporary file is there waits until the file is put in place
+// or removed, however that happens, then ends the program as it would have, leaving nothing.
+TEST_F(NewFileTest, AnInterruptWaitsUntilTheTemporaryFileIsGone) {
+  struct Case {
+    const char* interrupt;
+    const char* ending;
+    std::string out;                  // what the program says
+    int status;                       // as the interrupt ends a program
+    std::optional<std::string> lock;  // the bytes at OUT afterwards
+  };
+  std::vector<Case> cases;
+  if (support::kPosix) {
+    // 128 + the signal's number.
+    cases = {
+        {"INT", "placed", "held\n", 130, "new"},
+        {"TERM", "refused", "held\nnot placed\n", 143, "theirs"},
+        {"HUP", "dropped", "held\n", 129, std::nullopt},
+        {"QUIT", "placed", "held\n", 131, "new"},
+        {"TERM", "after", "", 143, std::nullopt},
+    };
+  } else {
+    const int controlCExit = static_cast<int>(0xC000013A);
+    cases = {
+        {"CTRL_C", "placed", "held\n", controlCExit, "new"},
+        {"CTRL_BREAK", "refused", "held\nnot placed\n", controlCExit, "theirs"},
+        {"CTRL_C", "dropped", "held\n", controlCExit, std::nullopt},
+        {"CTRL_BREAK", "after", "", controlCExit, std::nullopt},
+    };
+  }
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.interrupt) + "-" + c.ending;
+    SCOPED_TRACE(name);
+    const fs::path run = Folder(name);
+    const fs::path folder = run / "folder";
+    fs::create_directory(folder);
+    if (std::string_view(c.ending) == "refused") support::WriteFile(folder / "lock", "theirs");
+    const support::RunResult result =
+        support::RunProgram(run, INTERRUPTED_WRITER_PATH,
+                            {.args = {c.interrupt, c.ending, (folder / "lock").string()}});
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(Listing(folder),
+              c.lock ? std::vector<std::string>{"lock"} : std::vector<std::string>{});
+    EXPECT_EQ(support::ReadFile(folder / "lock"), c.lock.value_or(""));
+  }
+}
+
 }  // namespace

@@ -183,6 +183,12 @@ std::vector<std::string> InheritableDescriptors();
 // on POSIX systems the handler is a signal handler that ends this process.
 bool CallConsoleInterruptHandler();
 
+// Interrupts this process as a user would. On POSIX systems raises the signal named `name`
+// ("INT", "TERM", "HUP", "QUIT"). On Windows gives the event named ("CTRL_C", "CTRL_BREAK") to
+// the console handler that platform::NewFile installs, as the system would, and ends the process
+// as the default handling does when the handler leaves the event to it.
+void Interrupt(std::string_view name);
+
 // The system's words for the failures the tests bring about, as the program passes them on. On
 // Windows they are Wine's (the suite runs under Wine), without their line break.
 namespace texts {

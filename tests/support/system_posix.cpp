@@ -281,6 +281,15 @@ std::vector<std::string> InheritableDescriptors() {
   return fds;
 }
 
+void Interrupt(std::string_view name) {
+  const int number = name == "INT"    ? SIGINT
+                     : name == "TERM" ? SIGTERM
+                     : name == "HUP"  ? SIGHUP
+                     : name == "QUIT" ? SIGQUIT
+                                      : 0;
+  if (number == 0 || ::raise(number) != 0) ADD_FAILURE() << "cannot raise SIG" << name;
+}
+
 bool CallConsoleInterruptHandler() {
   ADD_FAILURE() << "no console handler on POSIX systems";
   return false;

@@ -322,6 +322,12 @@ bool ProcessEnded(ProcessId pid) {
 
 std::vector<std::string> InheritableDescriptors() { return {}; }
 
+void Interrupt(std::string_view name) {
+  const DWORD event = name == "CTRL_C" ? CTRL_C_EVENT : CTRL_BREAK_EVENT;
+  if (name != "CTRL_C" && name != "CTRL_BREAK") ADD_FAILURE() << "no console event " << name;
+  if (!platform::win32::HoldInterruptsForNewFiles(event)) ::ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
 bool CallConsoleInterruptHandler() {
   return !platform::win32::EndChildrenOnConsoleControl(CTRL_C_EVENT);
 }
