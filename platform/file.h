@@ -1,5 +1,6 @@
-// A file opened read-only by name, read whole, and closed; and the same for a file as a user
-// names it, where "-" is standard input.
+// A file opened read-only by name, read whole, and closed; the same for a file as a user names
+// it, where "-" is standard input; and what names lead to: whether a name is taken, and whether
+// two names lead to one file.
 #pragma once
 
 #include <cstddef>
@@ -75,5 +76,12 @@ class NamedFile {
   ReadOnlyFile file_;
   std::string name_;
 };
+
+// Whether `a` and `b` name the same file, through any link or other name. A path that names no
+// file names none of them. The error is the system's message for `a` or `b`.
+[[nodiscard]] std::expected<bool, std::string> SameFile(const std::string& a, const std::string& b);
+
+// Whether the name `path` is taken: a file, a folder or a link, even one that leads nowhere.
+[[nodiscard]] bool Exists(const std::string& path);
 
 }  // namespace platform

@@ -1,5 +1,9 @@
 // A file made whole under a temporary name beside its final one and put in place only when
-// complete: no one ever sees part of it, and a failure leaves nothing behind.
+// complete: no one ever sees part of it, and a failure leaves nothing behind. Nor does an
+// interrupt (POSIX: SIGINT, SIGTERM, SIGHUP, SIGQUIT, blocked on the thread that made the file;
+// Windows: Ctrl+C, Ctrl+Break, closing the console, log-off, shutdown): while the temporary file
+// exists it is held back, and it ends the process as it would have once the file is put in place
+// or removed.
 #pragma once
 
 #include <expected>
@@ -31,7 +35,8 @@ class NewFile {
   [[nodiscard]] std::expected<void, std::string> CopyPermissions(const std::string& model);
 
   // Closes it and renames it to `path`. Without `replace` it never takes the place of a file,
-  // not even one that appeared since Create; with it, a file in use is waited for briefly.
+  // not even one that appeared since Create. With it, on Windows, a file in use (being run,
+  // scanned or indexed), which cannot be replaced for a moment, is waited for briefly.
   [[nodiscard]] std::expected<void, std::string> PutInPlace(bool replace);
 
  private:
@@ -39,12 +44,5 @@ class NewFile {
   explicit NewFile(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
-
-// Whether `a` and `b` name the same file, through any link or other name. A path that names no
-// file names none of them. The error is the system's message for `a` or `b`.
-[[nodiscard]] std::expected<bool, std::string> SameFile(const std::string& a, const std::string& b);
-
-// Whether the name `path` is taken: a file, a folder or a link, even one that leads nowhere.
-[[nodiscard]] bool Exists(const std::string& path);
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
+
+#include "platform/posix/posix.h"
 
 namespace platform {
 
@@ -30,7 +31,7 @@ void WriteErr(std::string_view bytes) { (void)WriteAll(STDERR_FILENO, bytes); }
 
 std::expected<void, std::string> WriteOutChecked(std::string_view bytes) {
   if (const int error = WriteAll(STDOUT_FILENO, bytes); error != 0)
-    return std::unexpected(std::string(std::strerror(error)));
+    return std::unexpected(posix::SystemMessage(error));
   return {};
 }
 

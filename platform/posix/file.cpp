@@ -6,9 +6,9 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
+#include "platform/posix/posix.h"
 #include "platform/shared/read_whole.h"
 
 namespace platform {
@@ -52,7 +52,7 @@ std::expected<ReadOnlyFile, std::string> ReadOnlyFile::Open(const std::string& n
   int fd;
   do fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::unexpected(std::string(std::strerror(errno)));
+  if (fd < 0) return std::unexpected(posix::SystemMessage(errno));
   auto impl = std::make_unique<Impl>();
   impl->fd = fd;
   return ReadOnlyFile(std::move(impl));
@@ -60,14 +60,14 @@ std::expected<ReadOnlyFile, std::string> ReadOnlyFile::Open(const std::string& n
 
 std::expected<ReadOnlyFile, std::string> ReadOnlyFile::StandardInput() {
   const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return std::unexpected(std::string(std::strerror(errno)));
+  if (fd < 0) return std::unexpected(posix::SystemMessage(errno));
   auto impl = std::make_unique<Impl>();
   impl->fd = fd;
   return ReadOnlyFile(std::move(impl));
 }
 
 std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
-  if (!impl_ || impl_->fd < 0) return std::unexpected(std::string(std::strerror(EBADF)));
+  if (!impl_ || impl_->fd < 0) return std::unexpected(posix::SystemMessage(EBADF));
   const int fd = impl_->fd;
   std::uint64_t size = 0;
   if (struct stat info; ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
@@ -82,7 +82,7 @@ std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
           if (errno != EINTR) return std::unexpected(errno);
         }
       },
-      [](int error) { return std::string(std::strerror(error)); });
+      [](int error) { return posix::SystemMessage(error); });
 }
 
 void ReadOnlyFile::Close() {
@@ -90,6 +90,24 @@ void ReadOnlyFile::Close() {
     ::close(impl_->fd);
     impl_->fd = -1;
   }
+}
+
+std::expected<bool, std::string> SameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  if (::stat(a.c_str(), &first) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    return std::unexpected(posix::SystemMessage(errno));
+  }
+  if (::stat(b.c_str(), &second) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    return std::unexpected(posix::SystemMessage(errno));
+  }
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
 }
 
 }  // namespace platform

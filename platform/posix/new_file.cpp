@@ -1,18 +1,41 @@
 #include "platform/new_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 #include <utility>
+
+#include "platform/posix/posix.h"
 
 namespace platform {
 
 namespace {
 
-std::string SystemMessage(int error) { return std::strerror(error); }
+using posix::SystemMessage;
+
+// The signals that would end the process while a temporary file exists and leave it behind.
+constexpr int kHeldBack[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The new files whose temporary file exists, and the signal mask from before the first: a
+// signal mask is the thread's own.
+thread_local int pendingFiles = 0;
+thread_local sigset_t maskBefore;
+
+void HoldInterrupts() {
+  if (pendingFiles++ > 0) return;
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : kHeldBack) sigaddset(&held, signal);
+  ::pthread_sigmask(SIG_BLOCK, &held, &maskBefore);
+}
+
+// An interrupt that came meanwhile takes effect here, once no temporary file is left.
+void ReleaseInterrupts() {
+  if (--pendingFiles == 0) ::pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
+}
 
 // Renames without ever replacing: renameat2 where the file system knows the flag, else a hard
 // link, which fails as well when the name is taken.
@@ -38,21 +61,28 @@ NewFile::NewFile(NewFile&&) noexcept = default;
 NewFile::~NewFile() {
   if (!impl_) return;
   if (impl_->fd >= 0) ::close(impl_->fd);
-  if (!impl_->placed) ::unlink(impl_->temporary.c_str());
+  if (!impl_->placed) {
+    ::unlink(impl_->temporary.c_str());
+    ReleaseInterrupts();
+  }
 }
 
 std::expected<NewFile, std::string> NewFile::Create(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  // A dot file, so that a listing of the folder does not show it while it is being written.
-  std::string temporary = folder + "." + name + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return std::unexpected(SystemMessage(errno));
+  // Made before the file, so that nothing can fail between the file's making and its owner's.
   auto impl = std::make_unique<Impl>();
   impl->path = path;
-  impl->temporary = std::move(temporary);
-  impl->fd = fd;
+  // A dot file, so that a listing of the folder does not show it while it is being written.
+  impl->temporary = folder + "." + name + ".XXXXXX";
+  HoldInterrupts();
+  impl->fd = ::mkostemp(impl->temporary.data(), O_CLOEXEC);
+  if (impl->fd < 0) {
+    const int error = errno;
+    ReleaseInterrupts();
+    return std::unexpected(SystemMessage(error));
+  }
   return NewFile(std::move(impl));
 }
 
@@ -86,25 +116,8 @@ std::expected<void, std::string> NewFile::PutInPlace(bool replace) {
                         : RenameNoReplace(impl_->temporary, impl_->path);
   if (error != 0) return std::unexpected(SystemMessage(error));
   impl_->placed = true;
+  ReleaseInterrupts();
   return {};
-}
-
-std::expected<bool, std::string> SameFile(const std::string& a, const std::string& b) {
-  struct stat first, second;
-  if (::stat(a.c_str(), &first) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return false;
-    return std::unexpected(SystemMessage(errno));
-  }
-  if (::stat(b.c_str(), &second) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return false;
-    return std::unexpected(SystemMessage(errno));
-  }
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-bool Exists(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
 }
 
 }  // namespace platform

@@ -17,7 +17,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+
+#include "platform/posix/posix.h"
 
 extern char** environ;
 
@@ -25,7 +26,7 @@ namespace platform {
 
 namespace {
 
-std::string SystemMessage(int error) { return std::strerror(error); }
+using posix::SystemMessage;
 
 // The path as this system spells it: a backslash separates directories like a slash.
 std::string NativePath(std::string path) {

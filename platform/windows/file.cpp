@@ -73,4 +73,43 @@ void ReadOnlyFile::Close() {
   if (impl_) impl_->file.Close();
 }
 
+namespace {
+
+// The volume and file index of the file at `path`, which name it whatever link led there.
+[[nodiscard]] std::expected<BY_HANDLE_FILE_INFORMATION, DWORD> Identity(const std::string& path) {
+  win32::Handle file(::CreateFileW(win32::Widen(path).c_str(), 0,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file) return std::unexpected(::GetLastError());
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(file.get(), &info)) return std::unexpected(::GetLastError());
+  return info;
+}
+
+[[nodiscard]] bool Missing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
+std::expected<bool, std::string> SameFile(const std::string& a, const std::string& b) {
+  const auto first = Identity(a);
+  if (!first) {
+    if (Missing(first.error())) return false;
+    return std::unexpected(win32::SystemMessage(first.error()));
+  }
+  const auto second = Identity(b);
+  if (!second) {
+    if (Missing(second.error())) return false;
+    return std::unexpected(win32::SystemMessage(second.error()));
+  }
+  return first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
+         first->nFileIndexHigh == second->nFileIndexHigh &&
+         first->nFileIndexLow == second->nFileIndexLow;
+}
+
+bool Exists(const std::string& path) {
+  return ::GetFileAttributesW(win32::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace platform

@@ -2,12 +2,65 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <utility>
 
 #include "platform/windows/win32.h"
 
 namespace platform {
+
+namespace {
+
+// The new files whose temporary file exists, and whether an interrupt came meanwhile, for the
+// console handler, which runs on a thread of its own. Never destroyed, since the handler may run
+// while this process exits.
+struct PendingFiles {
+  std::mutex mutex;
+  int count = 0;
+  bool interrupted = false;
+};
+
+PendingFiles& Pending() {
+  static PendingFiles& pending = *new PendingFiles;
+  return pending;
+}
+
+void HoldInterrupts() {
+  static const bool installed = ::SetConsoleCtrlHandler(win32::HoldInterruptsForNewFiles, TRUE);
+  (void)installed;
+  std::lock_guard<std::mutex> lock(Pending().mutex);
+  ++Pending().count;
+}
+
+// An interrupt that came meanwhile ends this process here, as its default handling would have,
+// once no temporary file is left.
+void ReleaseInterrupts() {
+  bool end = false;
+  {
+    std::lock_guard<std::mutex> lock(Pending().mutex);
+    end = --Pending().count == 0 && Pending().interrupted;
+  }
+  if (end) ::ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+}  // namespace
+
+namespace win32 {
+
+BOOL WINAPI HoldInterruptsForNewFiles(DWORD event) {
+  {
+    std::lock_guard<std::mutex> lock(Pending().mutex);
+    if (Pending().count == 0) return FALSE;
+    Pending().interrupted = true;
+  }
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
+  // The system ends this process as soon as the handler returns from the other events: this
+  // thread waits instead for the end that the last file's release brings.
+  for (;;) ::Sleep(INFINITE);
+}
+
+}  // namespace win32
 
 struct NewFile::Impl {
   std::string path;
@@ -21,7 +74,10 @@ NewFile::NewFile(NewFile&&) noexcept = default;
 NewFile::~NewFile() {
   if (!impl_) return;
   impl_->file.Close();
-  if (!impl_->placed) ::DeleteFileW(win32::Widen(impl_->temporary).c_str());
+  if (!impl_->placed) {
+    ::DeleteFileW(win32::Widen(impl_->temporary).c_str());
+    ReleaseInterrupts();
+  }
 }
 
 std::expected<NewFile, std::string> NewFile::Create(const std::string& path) {
@@ -30,21 +86,23 @@ std::expected<NewFile, std::string> NewFile::Create(const std::string& path) {
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   // A name no one else uses: CREATE_NEW fails on a taken one, and the next number is tried.
   const unsigned long long seed = ::GetTickCount64() * 2654435761ULL ^ ::GetCurrentProcessId();
+  // Made before the file, so that nothing can fail between the file's making and its owner's.
+  auto impl = std::make_unique<Impl>();
+  impl->path = path;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    std::string temporary =
+    impl->temporary =
         folder + "~" + name + "." + std::to_string((seed + attempt) % 1000000) + ".tmp";
-    win32::Handle file(::CreateFileW(win32::Widen(temporary).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                     nullptr));
-    if (!file) {
+    const std::wstring temporary = win32::Widen(impl->temporary);
+    HoldInterrupts();
+    impl->file = win32::Handle(::CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                             FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!impl->file) {
       const DWORD error = ::GetLastError();
+      ReleaseInterrupts();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
       return std::unexpected(win32::SystemMessage(error));
     }
-    auto impl = std::make_unique<Impl>();
-    impl->path = path;
-    impl->temporary = std::move(temporary);
-    impl->file = std::move(file);
     return NewFile(std::move(impl));
   }
   return std::unexpected(win32::SystemMessage(ERROR_FILE_EXISTS));
@@ -92,46 +150,8 @@ std::expected<void, std::string> NewFile::PutInPlace(bool replace) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   impl_->placed = true;
+  ReleaseInterrupts();
   return {};
-}
-
-namespace {
-
-// The volume and file index of the file at `path`, which name it whatever link led there.
-[[nodiscard]] std::expected<BY_HANDLE_FILE_INFORMATION, DWORD> Identity(const std::string& path) {
-  win32::Handle file(::CreateFileW(win32::Widen(path).c_str(), 0,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!file) return std::unexpected(::GetLastError());
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(file.get(), &info)) return std::unexpected(::GetLastError());
-  return info;
-}
-
-[[nodiscard]] bool Missing(DWORD error) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-}  // namespace
-
-std::expected<bool, std::string> SameFile(const std::string& a, const std::string& b) {
-  const auto first = Identity(a);
-  if (!first) {
-    if (Missing(first.error())) return false;
-    return std::unexpected(win32::SystemMessage(first.error()));
-  }
-  const auto second = Identity(b);
-  if (!second) {
-    if (Missing(second.error())) return false;
-    return std::unexpected(win32::SystemMessage(second.error()));
-  }
-  return first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
-         first->nFileIndexHigh == second->nFileIndexHigh &&
-         first->nFileIndexLow == second->nFileIndexLow;
-}
-
-bool Exists(const std::string& path) {
-  return ::GetFileAttributesW(win32::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace platform

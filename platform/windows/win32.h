@@ -56,4 +56,10 @@ class Handle {
 // handler (returns FALSE), which by default ends this process.
 BOOL WINAPI EndChildrenOnConsoleControl(DWORD event);
 
+// The console control handler that NewFile::Create installs: while a new file's temporary file
+// exists it holds back every event (returns TRUE, or waits for a closed console, a log-off or a
+// shutdown, which would end this process on return), and the last file's release ends this
+// process as the default handling would have; otherwise it leaves the event to the next handler.
+BOOL WINAPI HoldInterruptsForNewFiles(DWORD event);
+
 }  // namespace platform::win32

@@ -1,11 +1,13 @@
 // Reading a file whole: regular files of every size read exactly, a stream without a size read
 // past any first guess, nothing read beyond the limit, and the system's message for what cannot
-// be read, with the file's name as the user gave it.
+// be read, with the file's name as the user gave it. What names lead to: one file through other
+// names and links, a name taken by anything.
 #include <expected>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,66 @@ TEST_F(FileTest, FailuresCarryTheSystemMessage) {
   const auto afterClose = closed->ReadAll();
   ASSERT_FALSE(afterClose);
   EXPECT_EQ(afterClose.error(), texts::kClosedHandle);
+}
+
+// The same file under another name or a hard link; a missing file is none of them.
+TEST_F(FileTest, SameFileAndExistsGoByWhatANameLeadsTo) {
+  std::ofstream(Path("game")) << "1. e4 *";
+  std::ofstream(Path("copy")) << "1. e4 *";
+  fs::create_hard_link(Path("game"), Path("hard"));
+  fs::create_directory(Path("folder"));
+  const std::string game = Path("game");
+  const std::string missing = Path("missing");
+  struct Case {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {game, game, true},          {game, Path("folder") + "/../game", true},
+      {game, Path("hard"), true},  {Path("hard"), game, true},
+      {game, Path("copy"), false}, {game, Path("folder"), false},
+      {game, missing, false},      {missing, game, false},
+      {missing, missing, false},   {game, game + "/within", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " and " + c.b);
+    const auto same = platform::SameFile(c.a, c.b);
+    ASSERT_TRUE(same) << same.error();
+    EXPECT_EQ(*same, c.same);
+  }
+
+  EXPECT_TRUE(platform::Exists(game));
+  EXPECT_TRUE(platform::Exists(Path("folder")));
+  EXPECT_FALSE(platform::Exists(missing));
+  EXPECT_FALSE(platform::Exists(game + "/within"));
+}
+
+// SameFile follows a link to its file; Exists takes the link itself, even one that leads nowhere.
+TEST_F(FileTest, SymbolicLinksAreFollowedToTheirFileOrTakeTheirName) {
+  if (!support::kPosix) GTEST_SKIP() << "making a symbolic link takes a privilege on Windows";
+  std::ofstream(Path("game")) << "1. e4 *";
+  fs::create_symlink(Path("game"), Path("link"));
+  fs::create_symlink(Path("missing"), Path("dangling"));
+  fs::create_symlink(Path("loop"), Path("loop"));
+  struct Case {
+    const char *a, *b;
+    bool same;
+  } cases[] = {{"link", "game", true}, {"game", "link", true}, {"dangling", "missing", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " and " + c.b);
+    const auto same = platform::SameFile(Path(c.a), Path(c.b));
+    ASSERT_TRUE(same) << same.error();
+    EXPECT_EQ(*same, c.same);
+  }
+  // A link that leads to itself fails with the system's message, as first name or second.
+  for (const auto& [a, b] : {std::pair{"loop", "game"}, std::pair{"game", "loop"}}) {
+    const auto same = platform::SameFile(Path(a), Path(b));
+    ASSERT_FALSE(same) << a << " and " << b;
+    EXPECT_EQ(same.error(), "Too many levels of symbolic links");
+  }
+
+  EXPECT_TRUE(platform::Exists(Path("link")));
+  EXPECT_TRUE(platform::Exists(Path("dangling")));
+  EXPECT_TRUE(platform::Exists(Path("loop")));
 }
 
 }  // namespace

@@ -183,11 +183,18 @@ std::vector<std::string> InheritableDescriptors();
 // on POSIX systems the handler is a signal handler that ends this process.
 bool CallConsoleInterruptHandler();
 
+// Interrupts this process as a user would. On POSIX systems raises the signal named `name`
+// ("INT", "TERM", "HUP", "QUIT"). On Windows gives the event named ("CTRL_C", "CTRL_BREAK") to
+// the console handler that platform::NewFile installs, as the system would, and ends the process
+// as the default handling does when the handler leaves the event to it.
+void Interrupt(std::string_view name);
+
 // The system's words for the failures the tests bring about, as the program passes them on. On
 // Windows they are Wine's (the suite runs under Wine), without their line break.
 namespace texts {
 extern const std::string_view kFileNotFound;      // opening a file that is not there
 extern const std::string_view kPathNotFound;      // making a file in a folder that is not there
+extern const std::string_view kFileExists;        // renaming a file to a name that is taken
 extern const std::string_view kReadADirectory;    // the run's error for a directory as game file
 extern const std::string_view kDirectoryAsFile;   // opening or reading a directory as a file
 extern const std::string_view kClosedHandle;      // using a pipe end that has been closed

@@ -23,6 +23,7 @@ const bool kPosix = true;
 namespace texts {
 const std::string_view kFileNotFound = "No such file or directory";
 const std::string_view kPathNotFound = "No such file or directory";
+const std::string_view kFileExists = "File exists";
 const std::string_view kReadADirectory = "read 0001.pgn: Is a directory";
 const std::string_view kDirectoryAsFile = "Is a directory";
 const std::string_view kClosedHandle = "Bad file descriptor";
@@ -278,6 +279,15 @@ std::vector<std::string> InheritableDescriptors() {
     if (flags != -1 && (flags & FD_CLOEXEC) == 0) fds.push_back(std::to_string(fd));
   }
   return fds;
+}
+
+void Interrupt(std::string_view name) {
+  const int number = name == "INT"    ? SIGINT
+                     : name == "TERM" ? SIGTERM
+                     : name == "HUP"  ? SIGHUP
+                     : name == "QUIT" ? SIGQUIT
+                                      : 0;
+  if (number == 0 || ::raise(number) != 0) ADD_FAILURE() << "cannot raise SIG" << name;
 }
 
 bool CallConsoleInterruptHandler() {

@@ -20,6 +20,7 @@ const bool kPosix = false;
 namespace texts {
 const std::string_view kFileNotFound = "File not found.";
 const std::string_view kPathNotFound = "Path not found.";
+const std::string_view kFileExists = "File already exists.";
 const std::string_view kReadADirectory = "open 0001.pgn: Access denied.";
 const std::string_view kDirectoryAsFile = "Access denied.";
 const std::string_view kClosedHandle = "Invalid handle.";
@@ -320,6 +321,12 @@ bool ProcessEnded(ProcessId pid) {
 }
 
 std::vector<std::string> InheritableDescriptors() { return {}; }
+
+void Interrupt(std::string_view name) {
+  const DWORD event = name == "CTRL_C" ? CTRL_C_EVENT : CTRL_BREAK_EVENT;
+  if (name != "CTRL_C" && name != "CTRL_BREAK") ADD_FAILURE() << "no console event " << name;
+  if (!platform::win32::HoldInterruptsForNewFiles(event)) ::ExitProcess(STATUS_CONTROL_C_EXIT);
+}
 
 bool CallConsoleInterruptHandler() {
   return !platform::win32::EndChildrenOnConsoleControl(CTRL_C_EVENT);
