@@ -6,38 +6,34 @@ namespace {
 
 using game::EndMethod;
 
-TEST(EndMethodTest, PrintsItsNameOrItsNumber) {
+// Each method's printed name and a player's words for it; a value beyond the methods gives its
+// number for both.
+TEST(EndMethodTest, NameAndWordsOrTheNumber) {
   static_assert(sizeof(EndMethod) == 1);
-  const char* names[] = {"NoMethod",
-                         "Checkmate",
-                         "Resignation",
-                         "DrawOffer",
-                         "Stalemate",
-                         "ThreefoldRepetition",
-                         "FivefoldRepetition",
-                         "FiftyMoveRule",
-                         "SeventyFiveMoveRule",
-                         "InsufficientMaterial"};
-  for (int v = 0; v < 10; ++v)
-    EXPECT_EQ(game::EndMethodName(static_cast<EndMethod>(v)), names[v]) << v;
-  EXPECT_EQ(game::EndMethodName(static_cast<EndMethod>(10)), "Method(10)");
-  EXPECT_EQ(game::EndMethodName(static_cast<EndMethod>(255)), "Method(255)");
-}
-
-TEST(EndMethodTest, InAPlayersWords) {
-  const char* words[] = {"no end",
-                         "checkmate",
-                         "resignation",
-                         "draw by agreement",
-                         "stalemate",
-                         "threefold repetition",
-                         "fivefold repetition",
-                         "50-move rule",
-                         "75-move rule",
-                         "insufficient material"};
-  for (int v = 0; v < 10; ++v)
-    EXPECT_EQ(game::EndMethodWords(static_cast<EndMethod>(v)), words[v]) << v;
-  EXPECT_EQ(game::EndMethodWords(static_cast<EndMethod>(10)), "Method(10)");
+  struct Case {
+    const char* name;
+    const char* words;
+  } cases[] = {
+      {"NoMethod", "no end"},
+      {"Checkmate", "checkmate"},
+      {"Resignation", "resignation"},
+      {"DrawOffer", "draw by agreement"},
+      {"Stalemate", "stalemate"},
+      {"ThreefoldRepetition", "threefold repetition"},
+      {"FivefoldRepetition", "fivefold repetition"},
+      {"FiftyMoveRule", "50-move rule"},
+      {"SeventyFiveMoveRule", "75-move rule"},
+      {"InsufficientMaterial", "insufficient material"},
+  };
+  for (int v = 0; v < 10; ++v) {
+    EXPECT_EQ(game::EndMethodName(static_cast<EndMethod>(v)), cases[v].name) << v;
+    EXPECT_EQ(game::EndMethodWords(static_cast<EndMethod>(v)), cases[v].words) << v;
+  }
+  for (int v : {10, 255}) {
+    const std::string number = "Method(" + std::to_string(v) + ")";
+    EXPECT_EQ(game::EndMethodName(static_cast<EndMethod>(v)), number);
+    EXPECT_EQ(game::EndMethodWords(static_cast<EndMethod>(v)), number);
+  }
 }
 
 }  // namespace
