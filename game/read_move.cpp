@@ -26,8 +26,9 @@ struct SanParts {
 // The form: [RNBQKP][a-h][0-9][x] target-square [=QRBN], or O-O / O-O-O; then at most one + or
 // #. The four leading parts have disjoint alphabets and a fixed order, so taking each greedily
 // is the only way to read them once the target and promotion are cut off the end. A target
-// digit of 0 or 9 names no square and is refused here.
-std::optional<SanParts> ParseSan(std::string_view token) {
+// digit of 0 or 9 names no square and is refused here. Always inlined: ReadSan runs it for every
+// move of a game, and WhyNoMove's call would otherwise leave it out of line.
+[[gnu::always_inline]] inline std::optional<SanParts> ParseSan(std::string_view token) {
   if (!token.empty() && (token.back() == '+' || token.back() == '#')) token.remove_suffix(1);
   SanParts parts;
   if (token == "O-O" || token == "O-O-O") {
