@@ -65,6 +65,7 @@ BOOL WINAPI HoldInterruptsForNewFiles(DWORD event) {
 struct NewFile::Impl {
   std::string path;
   std::string temporary;
+  std::wstring wideTemporary;  // made with the file, so that its removal allocates nothing
   win32::Handle file;
   bool placed = false;
 };
@@ -75,7 +76,7 @@ NewFile::~NewFile() {
   if (!impl_) return;
   impl_->file.Close();
   if (!impl_->placed) {
-    ::DeleteFileW(win32::Widen(impl_->temporary).c_str());
+    ::DeleteFileW(impl_->wideTemporary.c_str());
     ReleaseInterrupts();
   }
 }
@@ -92,11 +93,11 @@ std::expected<NewFile, std::string> NewFile::Create(const std::string& path) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     impl->temporary =
         folder + "~" + name + "." + std::to_string((seed + attempt) % 1000000) + ".tmp";
-    const std::wstring temporary = win32::Widen(impl->temporary);
+    impl->wideTemporary = win32::Widen(impl->temporary);
     HoldInterrupts();
-    impl->file = win32::Handle(::CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                             FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    impl->file = win32::Handle(::CreateFileW(impl->wideTemporary.c_str(),
+                                             GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!impl->file) {
       const DWORD error = ::GetLastError();
       ReleaseInterrupts();
@@ -134,7 +135,7 @@ std::expected<void, std::string> NewFile::CopyPermissions(const std::string& mod
 
 std::expected<void, std::string> NewFile::PutInPlace(bool replace) {
   impl_->file.Close();
-  const std::wstring from = win32::Widen(impl_->temporary);
+  const std::wstring& from = impl_->wideTemporary;
   const std::wstring to = win32::Widen(impl_->path);
   DWORD flags = MOVEFILE_WRITE_THROUGH;
   if (replace) flags |= MOVEFILE_REPLACE_EXISTING;
