@@ -5,35 +5,37 @@
 
 namespace game {
 
+namespace {
+
+// Each method's printed name and a player's words for it, in the order of the values.
+struct MethodTexts {
+  std::string_view name;
+  std::string_view words;
+};
+constexpr std::array<MethodTexts, 10> kTexts = {{
+    {"NoMethod", "no end"},
+    {"Checkmate", "checkmate"},
+    {"Resignation", "resignation"},
+    {"DrawOffer", "draw by agreement"},
+    {"Stalemate", "stalemate"},
+    {"ThreefoldRepetition", "threefold repetition"},
+    {"FivefoldRepetition", "fivefold repetition"},
+    {"FiftyMoveRule", "50-move rule"},
+    {"SeventyFiveMoveRule", "75-move rule"},
+    {"InsufficientMaterial", "insufficient material"},
+}};
+
+}  // namespace
+
 std::string EndMethodName(EndMethod method) {
-  static constexpr std::array<std::string_view, 10> kNames = {"NoMethod",
-                                                              "Checkmate",
-                                                              "Resignation",
-                                                              "DrawOffer",
-                                                              "Stalemate",
-                                                              "ThreefoldRepetition",
-                                                              "FivefoldRepetition",
-                                                              "FiftyMoveRule",
-                                                              "SeventyFiveMoveRule",
-                                                              "InsufficientMaterial"};
   const unsigned value = static_cast<std::uint8_t>(method);
-  if (value < kNames.size()) return std::string(kNames[value]);
+  if (value < kTexts.size()) return std::string(kTexts[value].name);
   return "Method(" + std::to_string(value) + ")";
 }
 
 std::string EndMethodWords(EndMethod method) {
-  static constexpr std::array<std::string_view, 10> kWords = {"no end",
-                                                              "checkmate",
-                                                              "resignation",
-                                                              "draw by agreement",
-                                                              "stalemate",
-                                                              "threefold repetition",
-                                                              "fivefold repetition",
-                                                              "50-move rule",
-                                                              "75-move rule",
-                                                              "insufficient material"};
   const unsigned value = static_cast<std::uint8_t>(method);
-  if (value < kWords.size()) return std::string(kWords[value]);
+  if (value < kTexts.size()) return std::string(kTexts[value].words);
   return EndMethodName(method);
 }
 
