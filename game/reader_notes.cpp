@@ -25,10 +25,10 @@ constexpr bool IsWordByte(char c) {
 }
 
 // Whether a skipped run is worth a note: it holds a word byte outside the numeric annotation
-// glyphs and the e.p. marks that it may hold, or it is a null move, or it starts what other
-// readers take for a comment to the line's end, whose moves this reader plays.
+// glyphs and the e.p. marks that it may hold, or it is a null move, or it holds a ';', which
+// starts what other readers take for a comment to the line's end, whose moves this reader plays.
 bool IsNoted(std::string_view run) {
-  if (run == "--" || run.starts_with(';')) return true;
+  if (run == "--" || run.find(';') != std::string_view::npos) return true;
   for (std::size_t i = 0; i < run.size();) {
     if (run[i] == '$' && i + 1 < run.size() && IsAsciiDigit(run[i + 1])) {
       for (++i; i < run.size() && IsAsciiDigit(run[i]);) ++i;

@@ -40,6 +40,14 @@ std::string_view LongAlgebraicMove(std::string_view original, game::ReadErrorSpa
   return original.substr(token.offset, token.length + 3);
 }
 
+// Whether `word` starts what other readers take for a comment to the line's end: a ';' with
+// nothing but move marks and annotation numbers before it.
+bool StartsLineComment(std::string_view word) {
+  const std::size_t semicolon = word.find(';');
+  return semicolon != std::string_view::npos &&
+         word.substr(0, semicolon).find_first_not_of("!?$0123456789") == std::string_view::npos;
+}
+
 // What a note says.
 std::string Note(const game::ReaderNote& note) {
   // A byte-order mark takes no room on a terminal: named rather than shown.
@@ -53,7 +61,7 @@ std::string Note(const game::ReaderNote& note) {
       quoted.append(" is not a move and was skipped");
       if (marked) quoted.append(": a byte-order mark before it keeps its line in the move text");
       if (IsCastlingWithZeros(word)) quoted.append(": castling is written with the letter O");
-      if (word.starts_with(';'))
+      if (StartsLineComment(word))
         quoted.append(": the words after it are read as moves; comments go in braces { }");
       return quoted;
     case game::ReaderNote::Kind::MovesAfterResult:

@@ -236,7 +236,7 @@ std::vector<ReferenceNote> ReferenceNotes(std::string_view s) {
     const bool saysSomething = std::any_of(rest.begin(), rest.end(), [](char c) {
       return IsWordChar(c) || static_cast<unsigned char>(c) >= 0x80;
     });
-    if (saysSomething || word == "--" || word.front() == ';')
+    if (saysSomething || word == "--" || word.find(';') != std::string_view::npos)
       notes.push_back({i, std::string(word), false});
     i = end;
   }

@@ -129,6 +129,25 @@ TEST(WhyNoMoveTest, SaysWhyInWords) {
       {"k7/8/8/8/8/8/r7/KN6 w - - 0 1", "Nc3",
        "a white knight move to c3 would leave the white king in check"},
       {"k7/8/8/8/8/8/8/K1r5 w - - 0 1", "Kb1", "the white king would be in check on b1"},
+      // A pawn that reaches the square, by a step or two or a capture, but must not go there.
+      {"rnb1kbnr/pppp1ppp/8/4p3/4P2q/5P2/PPPP2PP/RNBQKBNR w KQkq - 1 3", "d4",
+       "a white pawn move to d4 would leave the white king in check"},
+      {"4k3/8/8/8/1b6/8/3P4/4K3 w - - 0 1", "d3",
+       "a white pawn move to d3 would leave the white king in check"},
+      {"4k3/8/8/b7/8/8/3P4/4K3 w - - 0 1", "d4",
+       "a white pawn move to d4 would leave the white king in check"},
+      {"r3k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", "exd6", "the white pawn move to d6 is written exd6"},
+      {"4k3/8/8/r2pP1K1/8/8/8/8 w - d6 0 2", "exd6",
+       "a white pawn move to d6 would leave the white king in check"},
+      {"rnbqkbnr/pppppppp/8/8/8/4N3/PPPPPPPP/R1BQKBNR w KQkq - 0 1", "e4",
+       "no white pawn can move to e4"},  // the knight stands in its way
+      // Castling is a move of the king.
+      {"r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", "Kg1",
+       "the white king move to g1 is written O-O"},
+      // A FEN tag may give a side several kings; a move may leave another one in check.
+      {"4k3/8/8/8/8/8/8/KK2r3 w - - 0 1", "Ka2",
+       "a white king move to a2 would leave a white king in check"},
+      {"4k3/8/8/8/8/8/8/KK2r3 w - - 0 1", "Ka3", "no white king can move to a3"},
       {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", "O-O-O",
        "the white king cannot castle on the queen's side here"},
       {"r3k3/8/8/8/8/8/8/4K3 b q - 0 1", "O-O",

@@ -39,8 +39,8 @@ TEST(ReaderNotesTest, SkippedWordsWhereTheyStand) {
        "1. e4 e5 2. 0-0+ E4 NxE4",
        {"12 0-0+", "17 E4", "20 NxE4"}},
       {"the words of a semicolon comment",
-       "e4 ; best by test\ne5 ;Nf3 here",
-       {"3 ;", "5 best", "10 by", "13 test", "21 ;", "26 here"}},
+       "e4 ; best by test\ne5 ;Nf3 here\nd4!; d5 $1; c4",
+       {"3 ;", "5 best", "10 by", "13 test", "21 ;", "26 here", "33 !;", "39 $1;"}},
       {"a null move", "e4 -- e5", {"3 --"}},
       // What the scan skips right beside a token: a NAG stands apart, but not in front of words.
       {"beside tokens", "{c}xyz(v) e4$1 $1x", {"3 xyz", "15 $1x"}},

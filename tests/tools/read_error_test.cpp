@@ -97,6 +97,10 @@ TEST(DescribeReaderNotesTest, OneLineForEachNote) {
             "keeps its line in the move text\n"
             "g.pgn:1:8: note: '\"Paris\"]' is not a move and was skipped\n");
   // Other readers end a line at ';'; this one plays the moves behind it, so the note says so.
+  EXPECT_EQ(tools::DescribeReaderNotes("g.pgn", "1. e4!; Nf3 a;b *"),
+            "g.pgn:1:6: note: '!;' is not a move and was skipped: the words after it are read as "
+            "moves; comments go in braces { }\n"
+            "g.pgn:1:13: note: 'a;b' is not a move and was skipped\n");
   EXPECT_EQ(tools::DescribeReaderNotes("g.pgn", "1. e4 ; or e5?\n1... Nf6 *"),
             "g.pgn:1:7: note: ';' is not a move and was skipped: the words after it are read as "
             "moves; comments go in braces { }\n"
