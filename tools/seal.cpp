@@ -164,10 +164,8 @@ int Seal(std::vector<std::string> arguments) {
   auto game = tools::ReadGameFile(kProgram, gamePath);
   if (!game) return game.error();
   if (game->Method() != game::EndMethod::Checkmate)
-    return tools::Fail(kProgram, platform::NamedFile::ShownName(gamePath) +
-                                     " does not end in checkmate (" +
-                                     game::EndMethodWords(game->Method()) +
-                                     "); a message is sealed for a game that does");
+    return tools::Fail(kProgram, tools::NoCheckmate(gamePath, game->Method(),
+                                                    "a message is sealed for a game that does"));
   std::string message;
   if (messageFile) {
     auto text = tools::ReadWholeFile(*messageFile);
