@@ -31,6 +31,8 @@
 #include "platform/file.h"
 #include "platform/interrupt.h"
 #include "reveal/key.h"
+#include "reveal/lock.h"
+#include "reveal/slot.h"
 #include "text/location.h"
 #include "text/text.h"
 #include "text/visible.h"
@@ -45,6 +47,9 @@ constexpr std::string_view kUsage =
     "that end in checkmate, each read as matelock reads a game file that holds it\n"
     "alone. One line for each game found; a summary on standard error.\n"
     "\n"
+    "  --lock PROGRAM  find the games that open PROGRAM, a matelock lock, with the\n"
+    "                  message each reveals; of a lock sealed without its key's\n"
+    "                  fingerprint, those whose message reads as text, as probable\n"
     "  --game GAME     find the games whose last four moves are those of GAME, a game\n"
     "                  file that ends in checkmate (- reads standard input)\n"
     "  --jobs N        judge the games on N threads (default: one for each processor)\n"
@@ -64,9 +69,10 @@ constexpr std::size_t kReadBlock = std::size_t{1} << 20;
 // larger than a batch: a batch holds about this much shared by the batches in flight.
 constexpr std::size_t kTextInFlight = std::size_t{16} << 20;
 
-// What a game must end with to be found.
+// What a game must end with to be found; any checkmate without either.
 struct Target {
-  std::optional<std::string> lastFourMoves;  // --game: GAME's; else any checkmate
+  std::optional<std::string> lastFourMoves;  // --game: GAME's
+  std::optional<reveal::FoundSlot> lock;     // --lock: the lock's slot
 };
 
 // Games cut from one collection, end to end in one text, and what judging them found.
@@ -145,6 +151,23 @@ void Judge(Batch& batch, const Target& target, const std::atomic<bool>& stop) {
     ++batch.mates;
     const std::string lastFourMoves = reveal::LastFourMoves(record->Moves());
     if (target.lastFourMoves && lastFourMoves != *target.lastFourMoves) continue;
+    std::optional<reveal::KeyVerdict> verdict;
+    if (target.lock) {
+      auto key = reveal::GetMD5Hash(lastFourMoves);
+      if (key) {
+        auto match = reveal::MatchKey(*target.lock, *key);
+        if (match)
+          verdict = std::move(*match);
+        else
+          key = std::unexpected(std::move(match.error()));
+      }
+      if (!key) {
+        unreadable(Where(batch.file, game.line, "", 0), key.error());
+        continue;
+      }
+      if (verdict->match != reveal::KeyMatch::Opens && verdict->match != reveal::KeyMatch::Probably)
+        continue;
+    }
     ++batch.foundCount;
     std::string& line = batch.found;
     line += text::Visible(batch.file);
@@ -160,7 +183,12 @@ void Judge(Batch& batch, const Target& target, const std::atomic<bool>& stop) {
       tagged = true;
     }
     if (tagged) line += "; ";
-    line.append("Last 4 Moves: ").append(lastFourMoves) += '\n';
+    line.append("Last 4 Moves: ").append(lastFourMoves);
+    if (verdict) {
+      line += verdict->match == reveal::KeyMatch::Probably ? "; Result (probably): " : "; Result: ";
+      line += text::Visible(verdict->message);
+    }
+    line += '\n';
   }
 }
 
@@ -503,8 +531,8 @@ std::optional<unsigned> Jobs(std::string_view value) {
 }
 
 int SearchCollections(std::vector<std::string> arguments) {
-  const tools::CommandLine line =
-      tools::ReadCommandLine(std::move(arguments), kProgram, {{"--game", true}, {"--jobs", true}});
+  const tools::CommandLine line = tools::ReadCommandLine(
+      std::move(arguments), kProgram, {{"--lock", true}, {"--game", true}, {"--jobs", true}});
   if (line.exitStatus) return *line.exitStatus;
   std::vector<std::string> paths = line.operands;
   if (paths.empty()) paths.push_back("-");
@@ -518,11 +546,20 @@ int SearchCollections(std::vector<std::string> arguments) {
     jobs = *number;
   }
   const std::optional<std::string> gamePath = line.Value("--game");
+  const std::optional<std::string> program = line.Value("--lock");
+  if (gamePath && program) return tools::UsageError(kProgram, "give --lock or --game, not both");
   if (gamePath == "-" && std::ranges::find(paths, "-") != paths.end())
     return tools::UsageError(kProgram,
                              "standard input can give either GAME or a collection, not both");
 
   Target target;
+  if (program) {
+    auto read = tools::ReadProgramWithSlot(
+        *program, "; give the path of a matelock lock",
+        "; give a lock made by matelock-seal --lock, or matelock itself");
+    if (!read) return tools::Fail(kProgram, read.error());
+    target.lock = std::move(read->slot);
+  }
   if (gamePath) {
     auto lastFourMoves = LastFourMovesOf(*gamePath);
     if (!lastFourMoves) return lastFourMoves.error();
