@@ -95,6 +95,8 @@ void GameSplitter::TakeLines(GameReceiver& receiver, bool final) {
 }
 
 void GameSplitter::TakeLine(std::string_view line, GameReceiver& receiver) {
+  // Judged as a line that arrives in pieces is, whatever the blocks.
+  if (line.size() > maxGameSize_) return TakeOverlongLine();
   if (bufferBase_ + lineBegin_ == 0 && line.starts_with(kByteOrderMark))
     line.remove_prefix(kByteOrderMark.size());
   const std::string_view text = text::TrimSpace(line);
@@ -163,6 +165,14 @@ void GameSplitter::Yield(std::uint64_t end, GameReceiver& receiver) {
   receiver.Found(game);
 }
 
+void GameSplitter::TakeOverlongLine() {
+  // It passes unread: it starts no game, and is taken for move text, as no other line runs that
+  // long, so that the next tag line starts one.
+  tooLarge_ = true;
+  hasMoves_ = true;
+  if (gameLine_ == 0) gameLine_ = lineNumber_;
+}
+
 void GameSplitter::DropIfTooLarge() {
   // The unfinished line may yet start a game of its own, unless it is too long for any.
   const std::size_t unfinished = buffer_.size() - lineBegin_;
@@ -175,10 +185,8 @@ void GameSplitter::DropIfTooLarge() {
   searchFrom_ -= lineBegin_;
   lineBegin_ = 0;
   if (unfinished > maxGameSize_) {
-    // A line longer than the bound passes unread to its end: it starts no game, and is taken for
-    // move text, as no other line runs that long, so that the next tag line starts one.
     skippingLine_ = true;
-    hasMoves_ = true;
+    TakeOverlongLine();
     bufferBase_ += buffer_.size();
     buffer_.clear();
     searchFrom_ = 0;

@@ -73,6 +73,8 @@ class GameSplitter {
   void Yield(std::uint64_t end, GameReceiver& receiver);
   // Drops the bytes of a game that has grown beyond the bound, but for its unfinished line.
   void DropIfTooLarge();
+  // Takes a line longer than the bound, which no game can hold, into the game being read.
+  void TakeOverlongLine();
 
   std::size_t maxGameSize_;
   std::string buffer_;            // the held bytes: from the game's start, or only its last line

@@ -15,6 +15,7 @@
 #include "chess/san.h"
 #include "engine/engine.h"
 #include "engine/reply.h"
+#include "game/collection.h"
 #include "game/end_method.h"
 #include "game/read_game.h"
 #include "game/read_move.h"
@@ -779,6 +780,64 @@ Result CheckSlot(std::string_view bytes) {
       same != before)
     return std::unexpected(std::string("a message beyond the room was written"));
   (void)reveal::HasCodeSignature(bytes);
+  return {};
+}
+
+namespace {
+
+// The games of a collection as the splitter yields them, their bytes copied.
+struct Games final : game::GameReceiver {
+  struct Game {
+    std::string bytes;
+    std::uint64_t offset, size;
+    std::size_t line, firstLine;
+    std::optional<std::string> error;
+    bool operator==(const Game&) const = default;
+  };
+  void Found(const game::CollectionGame& game) override {
+    games.push_back(
+        {std::string(game.bytes), game.offset, game.size, game.line, game.firstLine, game.error});
+  }
+  std::vector<Game> games;
+};
+
+Games Cut(std::string_view collection, std::size_t block, std::size_t maxGameSize) {
+  game::GameSplitter splitter(maxGameSize);
+  Games games;
+  for (std::size_t at = 0; at < collection.size(); at += block)
+    splitter.Feed(collection.substr(at, block), games);
+  splitter.Finish(games);
+  return games;
+}
+
+}  // namespace
+
+std::expected<void, std::string> CheckCollection(std::string_view bytes) {
+  if (bytes.size() < 2) return {};
+  const std::size_t block = 1 + static_cast<unsigned char>(bytes[0]);
+  const auto bound = static_cast<unsigned char>(bytes[1]);
+  const std::size_t maxGameSize = bound < 128 ? std::size_t{1} + bound : game::kMaxGameSize;
+  const std::string_view collection = bytes.substr(2);
+  const Games inBlocks = Cut(collection, block, maxGameSize);
+  if (inBlocks.games != Cut(collection, collection.size() + 1, maxGameSize).games)
+    return std::unexpected("the blocks change the games");
+  std::uint64_t offset = 0;
+  for (const Games::Game& game : inBlocks.games) {
+    if (game.offset != offset || game.size == 0) return std::unexpected("games not end to end");
+    offset += game.size;
+    const std::string_view original = collection.substr(game.offset, game.size);
+    if (game.error ? game.size <= maxGameSize || !game.bytes.empty()
+                   : game.size > maxGameSize || game.bytes != original)
+      return std::unexpected("a game's bytes are not the collection's, or break the bound");
+    const std::size_t firstLine =
+        1 + static_cast<std::size_t>(
+                std::count(collection.begin(), collection.begin() + game.offset, '\n'));
+    const std::size_t lastLine =
+        firstLine + static_cast<std::size_t>(std::count(original.begin(), original.end(), '\n'));
+    if (game.firstLine != firstLine || game.line < firstLine || game.line > lastLine)
+      return std::unexpected("a game's lines are miscounted");
+  }
+  if (offset != collection.size()) return std::unexpected("the games are not the collection");
   return {};
 }
 
