@@ -200,7 +200,12 @@ struct Counts {
 // One line on standard error, redrawn as the search goes on, when a person watches it.
 class Progress {
  public:
-  Progress() : shown_(platform::IsTerminal(platform::Stream::Err)) {}
+  Progress()
+      : shown_(platform::IsTerminal(platform::Stream::Err)),
+        outShown_(platform::IsTerminal(platform::Stream::Out)) {}
+
+  // Whether standard output goes to a terminal too, where the line is in the way of its lines.
+  [[nodiscard]] bool SharesTheTerminal() const { return shown_ && outShown_; }
 
   // Redraws the line, at most a few times a second.
   void Show(std::uint64_t bytes, std::uint64_t games) {
@@ -228,6 +233,7 @@ class Progress {
 
  private:
   bool shown_;
+  bool outShown_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   // Nothing is drawn in the first half second: a short search shows no line.
   std::chrono::steady_clock::time_point lastDrawn_ = start_ + std::chrono::milliseconds(250);
@@ -411,7 +417,8 @@ bool Search::Write(Batch& batch) {
   counts_.unreadable += batch.unreadableCount;
   for (std::string& located : batch.unreadable)
     if (unreadable_.size() < kShownUnreadable) unreadable_.push_back(std::move(located));
-  if (!batch.found.empty() || !batch.notice.empty()) progress_.Clear();
+  if ((!batch.found.empty() && progress_.SharesTheTerminal()) || !batch.notice.empty())
+    progress_.Clear();
   if (!batch.found.empty()) {
     if (auto written = platform::WriteOutChecked(batch.found); !written) {
       (void)tools::Fail(kProgram, "write error: " + written.error());
@@ -485,6 +492,8 @@ int Search::Run(const std::vector<std::string>& paths) {
         writeFailed = true;
         break;
       }
+      // A batch that held a game far larger than a batch gives its room back.
+      if (head->text.capacity() > 2 * batchText_) head->text = std::string();
       std::lock_guard lock(mutex_);
       spare_.push_back(std::move(head));
     }
@@ -559,6 +568,8 @@ int SearchCollections(std::vector<std::string> arguments) {
         "; give a lock made by matelock-seal --lock, or matelock itself");
     if (!read) return tools::Fail(kProgram, read.error());
     target.lock = std::move(read->slot);
+    // Every key is a digest: a system without MD5 is said once, not for every game.
+    if (auto digest = reveal::GetMD5Hash(""); !digest) return tools::Fail(kProgram, digest.error());
   }
   if (gamePath) {
     auto lastFourMoves = LastFourMovesOf(*gamePath);

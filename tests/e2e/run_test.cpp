@@ -428,6 +428,10 @@ TEST_F(RunTest, ADigestThatCannotBeMadeIsAnError) {
        error},
       {MATELOCK_SEAL_PATH, {"0001.pgn", "x"}, "", "matelock-seal: " + error},
       {MATELOCK_CHECK_PATH, {"0001.pgn"}, "", "matelock-check: " + error},
+      {MATELOCK_SEARCH_PATH,
+       {"--lock", MATELOCK_PATH, "0001.pgn"},
+       "",
+       "matelock-search: " + error},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
