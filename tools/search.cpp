@@ -341,29 +341,31 @@ void Search::ReadFile(const std::string& path, std::string_view name, std::strin
   } receiver(*this, name);
 
   batch_ = NewBatch(name);
-  auto fail = [&](std::string error) {
-    batch_->notice = std::move(error);
-    fileFailed_ = true;
-  };
+  // Said after the games read before the failure, which are judged all the same.
+  std::string failure;
   auto file = platform::NamedFile::Open(path);
   if (!file) {
-    fail(file.error());
+    failure = std::move(file.error());
   } else {
     game::GameSplitter splitter;
     while (batch_ && !stop_.load()) {
-      const auto count = file->Read(block);
+      auto count = file->Read(block);
       if (!count) {
-        fail(count.error());
+        failure = std::move(count.error());
         break;
       }
       if (*count == 0) break;
       bytesRead_ += *count;
       splitter.Feed(std::string_view(block).substr(0, *count), receiver);
     }
-    // What was read of a file that failed is judged all the same.
     if (batch_) splitter.Finish(receiver);
   }
-  if (batch_) (void)Submit(std::move(batch_));
+  if (!batch_) return;  // the search stops
+  if (!failure.empty()) {
+    batch_->notice = std::move(failure);
+    fileFailed_ = true;
+  }
+  (void)Submit(std::move(batch_));
 }
 
 void Search::Read(const std::vector<std::string>& paths) {

@@ -59,6 +59,7 @@ TEST_F(SearchTest, FindsTheMatesOfCollections) {
   WriteFile(dir_ / "empty.pgn", "");
   WriteFile(dir_ / "mate.pgn", kScholar);
   WriteFile(dir_ / "stale.pgn", ReadFile(MATELOCK_SOURCE_DIR "/tests/e2e/stalemate.pgn"));
+  fs::create_directory(dir_ / "0001.pgn");  // named so for texts::kReadADirectory
   const std::string foundInThree =
       "three.pgn:1: White \"A\", Black \"B\", Event \"E\", Date \"D\"; " + std::string(kFoolLine) +
       "\nthree.pgn:13: " + kScholarLine + "\n";
@@ -96,6 +97,12 @@ TEST_F(SearchTest, FindsTheMatesOfCollections) {
        "mate.pgn:1: " + std::string(kScholarLine) + "\nmate.pgn:1: " + kScholarLine + "\n",
        "matelock-search: open missing.pgn: " + std::string(texts::kFileNotFound) + "\n" +
            Summary(2, 2, 2, 0),
+       2},
+      {"a file that cannot be read among others",
+       {"0001.pgn", "mate.pgn"},
+       {},
+       "mate.pgn:1: " + std::string(kScholarLine) + "\n",
+       "matelock-search: " + std::string(texts::kReadADirectory) + "\n" + Summary(1, 1, 1, 0),
        2},
       {"--game",
        {"--game", "mate.pgn", "three.pgn", "mate.pgn"},
