@@ -103,7 +103,8 @@ void GameSplitter::TakeLine(std::string_view line, GameReceiver& receiver) {
   if (text.empty()) return;
   if (text.front() == '[' && text.find("\"]") != std::string_view::npos) {
     closer_ = 0;  // a tag line ends a comment left open: it was never closed
-    if (hasMoves_) Cut(receiver);
+    // A result ends a game without moves too, such as a forfeit: the reader would stop at it.
+    if (hasMoves_ || hasResult_) Cut(receiver);
   } else {
     const LineText found = ReadLine(text);
     if (found.moves && hasResult_) Cut(receiver);
