@@ -1,6 +1,7 @@
 // Standard output and error, and the process-wide settings a console program needs.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -21,5 +22,11 @@ void WriteOut(std::string_view bytes);
 
 // Writes the bytes to standard error; failures are ignored.
 void WriteErr(std::string_view bytes);
+
+enum class Stream : std::uint8_t { Out, Err };
+
+// Whether `stream` goes to a terminal (on Windows a console), where a person watches it: the only
+// place for a line that is redrawn as work goes on.
+[[nodiscard]] bool IsTerminal(Stream stream);
 
 }  // namespace platform

@@ -1,11 +1,12 @@
-// A file opened read-only by name, read whole, and closed; the same for a file as a user names
-// it, where "-" is standard input; and what names lead to: whether a name is taken, and whether
-// two names lead to one file.
+// A file opened read-only by name, read whole or block by block, and closed; the same for a file as
+// a user names it, where "-" is standard input; and what names lead to: whether a name is taken,
+// and whether two names lead to one file.
 #pragma once
 
 #include <cstddef>
 #include <expected>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -31,6 +32,11 @@ class ReadOnlyFile {
   // Reads from the current position to the end. The error is the system's message, or
   // "file is larger than 256 MiB" beyond kReadAllLimit bytes.
   [[nodiscard]] std::expected<std::string, std::string> ReadAll();
+
+  // Reads the next bytes into `into`, as many as are there up to its size: how many, 0 at the end
+  // (or for an empty `into`). For a stream of any length, held a block at a time. The error is the
+  // system's message.
+  [[nodiscard]] std::expected<std::size_t, std::string> Read(std::span<char> into);
 
   // Releases the file; later calls do nothing.
   void Close();
@@ -66,6 +72,13 @@ class NamedFile {
     auto text = file_.ReadAll();
     if (!text) return std::unexpected("read " + name_ + ": " + text.error());
     return text;
+  }
+
+  // Reads the next bytes as ReadOnlyFile::Read does. The error is "read NAME: <its error>".
+  [[nodiscard]] std::expected<std::size_t, std::string> Read(std::span<char> into) {
+    auto count = file_.Read(into);
+    if (!count) return std::unexpected("read " + name_ + ": " + count.error());
+    return count;
   }
 
   // Releases the file; later calls do nothing.

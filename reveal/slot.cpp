@@ -31,20 +31,49 @@ std::uint32_t ReadLittleEndian(const unsigned char* bytes) {
   return value;
 }
 
+void WriteLittleEndian(char* bytes, std::size_t value) {
+  for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+constexpr std::string_view kCutShort = "its message slot is cut short by the end of the file";
+
+// The slot at the start of `bytes`, whose marker has been found; `bytes` may end anywhere. The
+// key check is read only when `readKeyCheck`.
+std::expected<FoundSlot, std::string> ReadSlot(std::span<const unsigned char> bytes,
+                                               bool readKeyCheck) {
+  if (bytes.size() < kSlotKeyCheckAt) return std::unexpected(std::string(kCutShort));
+  const std::uint32_t version = ReadLittleEndian(&bytes[kSlotVersionAt]);
+  if (version != 1 && version != 2)
+    return std::unexpected("the message slot has format version " + std::to_string(version) +
+                           ", and this program reads versions 1 and 2");
+  const std::size_t header = SlotHeaderSize(version);
+  if (bytes.size() < header + kSlotRoom) return std::unexpected(std::string(kCutShort));
+  const std::uint32_t length = ReadLittleEndian(&bytes[kSlotLengthAt]);
+  if (length > kSlotRoom)
+    return std::unexpected("the message slot claims " + std::to_string(length) +
+                           " bytes of message in a room of " + std::to_string(kSlotRoom));
+  FoundSlot slot{.offset = 0, .version = version, .flagHex = {}, .fingerprint = {}};
+  if (version >= 2 && readKeyCheck) {
+    const unsigned char* check = &bytes[kSlotKeyCheckAt];
+    const bool absent = check[0] == 0 && check[1] == 0 && check[2] == 0 && check[3] == 0;
+    const bool present = check[0] == 1 && check[1] == 0;
+    if (!absent && !present)
+      return std::unexpected(std::string("the message slot's key check is damaged"));
+    if (present) slot.fingerprint = KeyFingerprint{check[2], check[3]};
+  }
+  const auto text = bytes.subspan(header, length);
+  slot.flagHex.assign(text.begin(), text.end());
+  return slot;
+}
+
 }  // namespace
 
 std::expected<std::string, std::string> SlotMessage(
     std::span<const unsigned char, kSlotSize> slot) {
-  const std::uint32_t version = ReadLittleEndian(slot.data() + kSlotMarkerSize);
-  if (version != kSlotVersion)
-    return std::unexpected("the message slot has format version " + std::to_string(version) +
-                           ", and this program reads version " + std::to_string(kSlotVersion));
-  const std::uint32_t length = ReadLittleEndian(slot.data() + kSlotMarkerSize + 4);
-  if (length > kSlotRoom)
-    return std::unexpected("the message slot claims " + std::to_string(length) +
-                           " bytes of message in a room of " + std::to_string(kSlotRoom));
-  const auto text = slot.subspan(kSlotHeaderSize, length);
-  return std::string(text.begin(), text.end());
+  // A program reveals its message whatever its key check holds.
+  auto read = ReadSlot(slot, /*readKeyCheck=*/false);
+  if (!read) return std::unexpected(std::move(read.error()));
+  return std::move(read->flagHex);
 }
 
 std::expected<FoundSlot, std::string> FindSlot(std::string_view program) {
@@ -54,12 +83,10 @@ std::expected<FoundSlot, std::string> FindSlot(std::string_view program) {
     return std::unexpected(std::string("it holds no message slot: it is not a matelock program"));
   if (program.find(marker, at + 1) != std::string_view::npos)
     return std::unexpected(std::string("it holds more than one message slot"));
-  if (program.size() - at < kSlotSize)
-    return std::unexpected(std::string("its message slot is cut short by the end of the file"));
-  const auto* slot = reinterpret_cast<const unsigned char*>(program.data() + at);
-  auto flagHex = SlotMessage(std::span<const unsigned char, kSlotSize>(slot, kSlotSize));
-  if (!flagHex) return std::unexpected(std::move(flagHex.error()));
-  return FoundSlot{.offset = at, .flagHex = std::move(*flagHex)};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(program.data() + at);
+  auto slot = ReadSlot(std::span(bytes, program.size() - at), /*readKeyCheck=*/true);
+  if (slot) slot->offset = at;
+  return slot;
 }
 
 std::expected<void, std::string> FitsTheSlot(std::string_view flagHex) {
@@ -70,15 +97,22 @@ std::expected<void, std::string> FitsTheSlot(std::string_view flagHex) {
   return {};
 }
 
-std::expected<void, std::string> WriteSlot(std::string& program, std::size_t offset,
-                                           std::string_view flagHex) {
+std::expected<void, std::string> WriteSlot(std::string& program, const FoundSlot& slot,
+                                           std::string_view flagHex,
+                                           const std::optional<KeyFingerprint>& fingerprint) {
   if (auto fits = FitsTheSlot(flagHex); !fits) return fits;
-  if (offset > program.size() || program.size() - offset < kSlotSize)
+  const std::size_t header = SlotHeaderSize(slot.version);
+  if (slot.offset > program.size() || program.size() - slot.offset < header + kSlotRoom)
     return std::unexpected(std::string("the message slot lies beyond the end of the program"));
-  char* slot = program.data() + offset;
-  for (std::size_t i = 0; i < 4; ++i)
-    slot[kSlotMarkerSize + 4 + i] = static_cast<char>((flagHex.size() >> (8 * i)) & 0xFF);
-  char* text = slot + kSlotHeaderSize;
+  char* at = program.data() + slot.offset;
+  WriteLittleEndian(at + kSlotLengthAt, flagHex.size());
+  if (slot.version >= 2) {
+    at[kSlotKeyCheckAt] = fingerprint ? 1 : 0;
+    at[kSlotKeyCheckAt + 1] = 0;
+    at[kSlotKeyCheckAt + 2] = fingerprint ? static_cast<char>((*fingerprint)[0]) : 0;
+    at[kSlotKeyCheckAt + 3] = fingerprint ? static_cast<char>((*fingerprint)[1]) : 0;
+  }
+  char* text = at + header;
   flagHex.copy(text, flagHex.size());
   // A lock sealed again keeps nothing of its former message.
   std::fill(text + flagHex.size(), text + kSlotRoom, '\0');

@@ -53,7 +53,7 @@ bool HoldsControlCharacter(std::string_view s) {
       continue;
     }
     const char32_t c = character->codePoint;
-    if ((c < 0x20 && c != '\t' && c != '\n') || (c >= 0x7F && c <= 0x9F)) return true;
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F)) return true;
     s.remove_prefix(character->length);
   }
   return false;

@@ -14,8 +14,8 @@ namespace text {
 // gives exactly one character, so a caret line made for `s` stands right under the shown text.
 [[nodiscard]] std::string Visible(std::string_view s);
 
-// Whether `s` holds a control character (C0 but tab and line feed, DEL, C1). Bytes that start no
-// well-formed UTF-8 sequence are passed over: they are no characters at all.
+// Whether `s` holds a control character (C0 but tab, line feed and carriage return, DEL, C1). Bytes
+// that start no well-formed UTF-8 sequence are passed over: they are no characters at all.
 [[nodiscard]] bool HoldsControlCharacter(std::string_view s);
 
 }  // namespace text

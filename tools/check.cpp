@@ -6,6 +6,7 @@
 // go to standard output; on checkmate also matelock's last three lines, with the message built
 // into this program or into the lock PROGRAM. Exit status 0 for a checkmate, 1 for any other
 // game, 2 for an error, said on standard error with the notes on what the reader passed over.
+// A lock that holds its key's fingerprint gets a certain verdict: 0 opens it, 1 does not.
 #include <expected>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@
 #include "chess/position.h"
 #include "game/game_file.h"
 #include "reveal/flag.h"
+#include "reveal/key.h"
+#include "reveal/lock.h"
 #include "reveal/report.h"
 #include "text/utf8.h"
 #include "text/visible.h"
@@ -37,7 +40,9 @@ constexpr std::string_view kUsage =
     "  -h, --help      show this text\n"
     "      --version   show the version\n"
     "\n"
-    "Exit status 0: checkmate; 1: any other ending, or none; 2: an error.\n";
+    "Exit status 0: checkmate; 1: any other ending, or none; 2: an error. With\n"
+    "--lock and a lock that holds its key's fingerprint (sealed by this release):\n"
+    "0: the game opens the lock; 1: it does not; 2: an error.\n";
 constexpr tools::Program kProgram{"matelock-check", kUsage};
 
 using chess::Color;
@@ -158,14 +163,39 @@ void AddLine(std::string& out, std::string_view label, std::string_view value) {
 }
 
 // The message that the report deciphers, as hexadecimal text: the one built in, or the one in
-// the slot of the lock at `program`. The error is the whole line to show.
-std::expected<std::string, std::string> FlagOf(const std::optional<std::string>& program) {
-  if (!program) return reveal::BuiltInFlag();
+// the slot of the lock at `program`, whose slot is then kept. The error is the whole line to show.
+struct Message {
+  std::expected<std::string, std::string> flagHex;
+  std::optional<reveal::FoundSlot> lockSlot;
+};
+std::expected<Message, std::string> MessageOf(const std::optional<std::string>& program) {
+  if (!program) return Message{.flagHex = reveal::BuiltInFlag(), .lockSlot = std::nullopt};
   auto read =
       tools::ReadProgramWithSlot(*program, "; give the path of a matelock lock",
                                  "; give a lock made by matelock-seal --lock, or matelock itself");
   if (!read) return std::unexpected(read.error());
-  return std::move(read->slot.flagHex);
+  return Message{.flagHex = read->slot.flagHex, .lockSlot = std::move(read->slot)};
+}
+
+// Replaces the result line, the last that `out` holds, by its visible form: bytes at random, or
+// chosen by whoever wrote the game, are shown as symbols, never sent to the terminal as they are.
+void ShowResultVisibly(std::string& out, std::string_view result) {
+  out.resize(out.size() - result.size() - 1);
+  out += text::Visible(result);
+  out += '\n';
+}
+
+// The lines on a lock with a key fingerprint, after matelock's own: the certain verdict. Gives
+// the exit status: 0 when the game opens the lock.
+int SayWhetherItOpens(std::string& out, const reveal::KeyVerdict& verdict) {
+  if (verdict.match == reveal::KeyMatch::Opens) {
+    out += "Lock: this game opens the lock\n";
+    return 0;
+  }
+  out +=
+      "Lock: this game does not open the lock: its key is not the one the message was sealed "
+      "with, so the Result line is not the message\n";
+  return 1;
 }
 
 // Everything is said in one write at the end, so that an error leaves standard output empty.
@@ -178,8 +208,9 @@ int Check(std::vector<std::string> arguments) {
   const bool figurines = line.Has("--unicode");
   const std::string path = line.operands.empty() ? game::kGameFileName : line.operands.front();
   // A lock that cannot be read is said before the game is looked at.
-  const auto flagHex = FlagOf(line.Value("--lock"));
-  if (!flagHex) return tools::Fail(kProgram, flagHex.error());
+  const auto message = MessageOf(line.Value("--lock"));
+  if (!message) return tools::Fail(kProgram, message.error());
+  const bool certain = message->lockSlot && message->lockSlot->fingerprint;
 
   const auto record = tools::ReadGameFile(kProgram, path);
   if (!record) return record.error();
@@ -192,19 +223,24 @@ int Check(std::vector<std::string> arguments) {
   AddLine(out, "Outcome: ", record->Outcome());
   AddLine(out, "Method: ", game::EndMethodName(method));
   AddLine(out, "Reason: ", Reason(position, method));
-  if (method != game::EndMethod::Checkmate) return tools::Finish(kProgram, out, 1);
+  if (method != game::EndMethod::Checkmate) {
+    if (certain) out += "Lock: this game does not open the lock: it does not end in checkmate\n";
+    return tools::Finish(kProgram, out, 1);
+  }
   // matelock's own lines, its decoding error included should the message have one.
-  const auto result = reveal::WriteMateLines(record->Moves(), flagHex,
+  const auto result = reveal::WriteMateLines(record->Moves(), message->flagHex,
                                              [&out](std::string_view piece) { out += piece; });
   if (!result) return tools::Fail(kProgram, result.error());
-  if (text::HoldsControlCharacter(*result)) {
-    // Bytes at random, or chosen by whoever wrote the game: shown as symbols, never sent to the
-    // terminal as they are. The result line is the last that WriteMateLines wrote.
-    out.resize(out.size() - result->size() - 1);
-    out += text::Visible(*result);
-    out += '\n';
-    out += "Warning: this game's key is probably not the one the message was sealed with\n";
+  if (text::HoldsControlCharacter(*result)) ShowResultVisibly(out, *result);
+  if (certain) {
+    const auto key = reveal::GetMD5Hash(reveal::LastFourMoves(record->Moves()));
+    if (!key) return tools::Fail(kProgram, key.error());
+    const auto verdict = reveal::MatchKey(*message->lockSlot, *key);
+    if (!verdict) return tools::Fail(kProgram, verdict.error());
+    return tools::Finish(kProgram, out, SayWhetherItOpens(out, *verdict));
   }
+  if (!reveal::ReadsAsText(*result))
+    out += "Warning: this game's key is probably not the one the message was sealed with\n";
   return tools::Finish(kProgram, out, 0);
 }
 

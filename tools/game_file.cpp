@@ -15,6 +15,11 @@ std::expected<std::string, std::string> ReadWholeFile(const std::string& path) {
   return file->ReadAll();
 }
 
+std::string NoCheckmate(const std::string& path, game::EndMethod method, std::string_view advice) {
+  return platform::NamedFile::ShownName(path) + " does not end in checkmate (" +
+         game::EndMethodWords(method) + "); " + std::string(advice);
+}
+
 std::expected<game::GameRecord, int> ReadGameFile(const Program& program, const std::string& path) {
   auto file = game::GameFile::Open(path);
   if (!file) return std::unexpected(Fail(program, file.error()));

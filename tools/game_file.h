@@ -20,6 +20,11 @@ namespace tools {
 [[nodiscard]] std::expected<game::GameRecord, int> ReadGameFile(const Program& program,
                                                                 const std::string& path);
 
+// The refusal of the game file at `path`, given for its checkmate, whose game ends as `method`
+// says instead: "FILE does not end in checkmate (<the ending in words>); <advice>".
+[[nodiscard]] std::string NoCheckmate(const std::string& path, game::EndMethod method,
+                                      std::string_view advice);
+
 // The bytes of the file at `path`, or of standard input for "-". The error is "open FILE: ..."
 // or "read FILE: ..." with the system's message.
 [[nodiscard]] std::expected<std::string, std::string> ReadWholeFile(const std::string& path);

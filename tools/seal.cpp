@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/file.h"
 #include "platform/new_file.h"
 #include "reveal/decipher.h"
 #include "reveal/key.h"
+#include "reveal/lock.h"
 #include "reveal/seal.h"
 #include "reveal/slot.h"
 #include "tools/command_line.h"
@@ -94,15 +96,17 @@ std::expected<platform::NewFile, std::string> WriteTemporary(const Lock& lock,
   return file;
 }
 
-// Whether the file at `path` reveals `message` with `key`, as a player's copy of it will. The
-// error says why not.
+// Whether the file at `path` reveals `message` with `key`, as a player's copy of it will, and
+// holds the key's fingerprint where its slot has room for one. The error says why not.
 std::expected<void, std::string> ReadsBackAs(const std::string& path, std::string_view key,
                                              std::string_view message) {
   auto back = tools::ReadWholeFile(path);
   if (!back) return std::unexpected(back.error());
   if (const auto slot = reveal::FindSlot(*back)) {
-    const auto revealed = reveal::Decipher(slot->flagHex, key);
-    if (revealed && *revealed == message) return {};
+    const auto verdict = reveal::MatchKey(*slot, key);
+    if (verdict && verdict->message == message &&
+        (slot->version < 2 || verdict->match == reveal::KeyMatch::Opens))
+      return {};
   }
   return std::unexpected(std::string("the file written does not read back as written"));
 }
@@ -121,7 +125,20 @@ std::expected<void, std::string> WriteLock(const Lock& lock, const std::string& 
                            "unsigned program, then sign the lock");
   if (auto target = CheckTarget(lock); !target) return target;
 
-  if (auto written = reveal::WriteSlot(read->bytes, read->slot.offset, flagHex); !written)
+  // A program of an earlier release reads only the slot format it was built with, which has no
+  // room for the fingerprint.
+  std::optional<reveal::KeyFingerprint> fingerprint;
+  if (read->slot.version >= 2) {
+    auto made = reveal::FingerprintOf(flagHex, key);
+    if (!made) return std::unexpected(made.error());
+    fingerprint = *made;
+  } else {
+    platform::WriteErr(std::string(kProgram.name) + ": note: " + lock.program +
+                       " reads the slot format of matelock 1.0.0, which holds no fingerprint of "
+                       "the key: matelock-check can only say whether a game probably opens "
+                       "the lock\n");
+  }
+  if (auto written = reveal::WriteSlot(read->bytes, read->slot, flagHex, fingerprint); !written)
     return written;
   auto file = WriteTemporary(lock, read->bytes);
   if (!file) return std::unexpected(file.error());
@@ -164,10 +181,8 @@ int Seal(std::vector<std::string> arguments) {
   auto game = tools::ReadGameFile(kProgram, gamePath);
   if (!game) return game.error();
   if (game->Method() != game::EndMethod::Checkmate)
-    return tools::Fail(kProgram, platform::NamedFile::ShownName(gamePath) +
-                                     " does not end in checkmate (" +
-                                     game::EndMethodWords(game->Method()) +
-                                     "); a message is sealed for a game that does");
+    return tools::Fail(kProgram, tools::NoCheckmate(gamePath, game->Method(),
+                                                    "a message is sealed for a game that does"));
   std::string message;
   if (messageFile) {
     auto text = tools::ReadWholeFile(*messageFile);

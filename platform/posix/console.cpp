@@ -35,4 +35,8 @@ std::expected<void, std::string> WriteOutChecked(std::string_view bytes) {
   return {};
 }
 
+bool IsTerminal(Stream stream) {
+  return ::isatty(stream == Stream::Out ? STDOUT_FILENO : STDERR_FILENO) == 1;
+}
+
 }  // namespace platform

@@ -85,6 +85,15 @@ std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
       [](int error) { return posix::SystemMessage(error); });
 }
 
+std::expected<std::size_t, std::string> ReadOnlyFile::Read(std::span<char> into) {
+  if (!impl_ || impl_->fd < 0) return std::unexpected(posix::SystemMessage(EBADF));
+  for (;;) {
+    const ssize_t got = ::read(impl_->fd, into.data(), into.size());
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return std::unexpected(posix::SystemMessage(errno));
+  }
+}
+
 void ReadOnlyFile::Close() {
   if (impl_ && impl_->fd >= 0) {
     ::close(impl_->fd);

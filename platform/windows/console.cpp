@@ -56,4 +56,10 @@ std::expected<void, std::string> WriteOutChecked(std::string_view bytes) {
   return {};
 }
 
+bool IsTerminal(Stream stream) {
+  HANDLE handle = ::GetStdHandle(stream == Stream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
+}
+
 }  // namespace platform

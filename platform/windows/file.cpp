@@ -69,6 +69,16 @@ std::expected<std::string, std::string> ReadOnlyFile::ReadAll() {
       [](DWORD error) { return win32::SystemMessage(error); });
 }
 
+std::expected<std::size_t, std::string> ReadOnlyFile::Read(std::span<char> into) {
+  if (!impl_ || !impl_->file) return std::unexpected(win32::SystemMessage(ERROR_INVALID_HANDLE));
+  DWORD got = 0;
+  const auto want = static_cast<DWORD>(std::min<std::size_t>(into.size(), std::size_t{1} << 30));
+  if (::ReadFile(impl_->file.get(), into.data(), want, &got, nullptr)) return got;
+  // A pipe whose writer has gone ends this way.
+  if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;
+  return std::unexpected(win32::SystemMessage(::GetLastError()));
+}
+
 void ReadOnlyFile::Close() {
   if (impl_) impl_->file.Close();
 }

@@ -67,7 +67,7 @@ function(options_in text out)
   set(${out} "${words}" PARENT_SCOPE)
 endfunction()
 
-foreach(program matelock-seal matelock-check)
+foreach(program matelock-seal matelock-check matelock-search)
   execute_process(COMMAND ${EMULATOR} "${prefix}/${BINDIR}/${program}${SUFFIX}" --version
     WORKING_DIRECTORY "${workDir}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0 OR NOT out MATCHES "^${program} \\(matelock\\) ${VERSION}\n"

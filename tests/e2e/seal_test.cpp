@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reveal/slot.h"
 #include "scratch_dir.h"
 #include "tests/support/windows_program.h"
 #include "text/visible.h"
@@ -212,7 +213,8 @@ TEST_F(LockTest, LockRevealsTheMessageAndTheOriginalItsOwn) {
   EXPECT_EQ(original.out, Run(MATELOCK_PATH).out);
 
   // matelock-check speaks for the lock, on its game and on another mate, whose key deciphers
-  // the message into control characters: those it shows as symbols.
+  // the message into control characters: those it shows as symbols. The lock knows its key, so
+  // the verdict is certain.
   for (const std::string& mate : {game, std::string("1. f3 e5 2. g4 Qh4#")}) {
     SCOPED_TRACE(mate);
     const RunResult played = RunLock("lock" + kExe, mate);
@@ -230,11 +232,85 @@ TEST_F(LockTest, LockRevealsTheMessageAndTheOriginalItsOwn) {
                                                       text::Visible(message) + "\n"))
         << checked.out << "\n"
         << played.out;
-    EXPECT_EQ(checked.out.ends_with("Warning: this game's key is probably not the one the "
-                                    "message was sealed with\n"),
-              garbled);
-    EXPECT_EQ(checked.status, 0);
+    EXPECT_TRUE(checked.out.ends_with(
+        garbled ? "Lock: this game does not open the lock: its key is not the one the message "
+                  "was sealed with, so the Result line is not the message\n"
+                : "Lock: this game opens the lock\n"))
+        << checked.out;
+    EXPECT_EQ(checked.status, garbled ? 1 : 0);
   }
+  const RunResult open =
+      Run(MATELOCK_CHECK_PATH, {.args = {"--lock", "lock" + kExe, "-"}, .in = "1. e4 e5"});
+  EXPECT_TRUE(
+      open.out.ends_with("Lock: this game does not open the lock: it does not end in checkmate\n"));
+  EXPECT_EQ(open.status, 1);
+}
+
+// A lock whose key check was changed by hand: a changed fingerprint turns the right game away,
+// and a key check in neither form is refused; neither lets a game in.
+TEST_F(LockTest, ATamperedFingerprintOpensNothing) {
+  const std::string lock = "lock" + kExe;
+  ASSERT_EQ(Seal({"--lock", program_, "--output", lock, "mate.pgn", SEALED_MESSAGE}).status, 0);
+  const std::string sealed = ReadFile(dir_ / lock);
+  const std::size_t check = reveal::FindSlot(sealed)->offset + reveal::kSlotKeyCheckAt;
+  struct Case {
+    const char* name;
+    std::size_t at;
+    char value;
+    std::string lastLine;
+    int status;
+  } cases[] = {
+      {"another fingerprint", check + 2, '\x55',
+       "Lock: this game does not open the lock: its key is not the one the message was sealed "
+       "with, so the Result line is not the message\n",
+       1},
+      {"a key check in neither form", check, '\x07',
+       "matelock-check: " + lock +
+           ": the message slot's key check is damaged; give a lock made by matelock-seal "
+           "--lock, or matelock itself\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string tampered = sealed;
+    tampered[c.at] = c.value == tampered[c.at] ? static_cast<char>(c.value + 1) : c.value;
+    WriteFile(dir_ / lock, tampered);
+    const RunResult checked = Run(MATELOCK_CHECK_PATH, {.args = {"--lock", lock, "mate.pgn"}});
+    EXPECT_EQ(LastLine(c.status == 2 ? checked.err : checked.out), c.lastLine);
+    EXPECT_EQ(checked.status, c.status);
+  }
+}
+
+// A matelock of release 1.0.0 reads only the slot format without a fingerprint: a lock made
+// from it keeps that format and runs; matelock-check then says "probably", as it always did.
+TEST_F(LockTest, ALockFromAnEarlierReleaseKeepsItsFormat) {
+  const std::string earlier = "matelock-1.0.0" + kExe;
+  fs::copy_file(MATELOCK_FORMAT1_PATH, dir_ / earlier);
+  const std::string lock = "lock" + kExe;
+  const RunResult sealed =
+      Seal({"--lock", earlier, "--output", lock, "mate.pgn", "Line one\r\nline two"});
+  EXPECT_EQ(sealed.err, "matelock-seal: note: " + earlier +
+                            " reads the slot format of matelock 1.0.0, which holds no "
+                            "fingerprint of the key: matelock-check can only say whether a "
+                            "game probably opens the lock\n");
+  ASSERT_EQ(sealed.status, 0);
+  const auto slot = reveal::FindSlot(ReadFile(dir_ / lock));
+  ASSERT_TRUE(slot) << slot.error();
+  EXPECT_EQ(slot->version, 1u);
+  EXPECT_EQ(slot->fingerprint, std::nullopt);
+
+  const std::string game = ReadFile(dir_ / "mate.pgn");
+  EXPECT_TRUE(RunLock(lock, game).out.ends_with("Result: Line one\r\nline two\n"));
+  // Line ends of either system are text: no warning for the author's own game.
+  const RunResult own = Run(MATELOCK_CHECK_PATH, {.args = {"--lock", lock, "mate.pgn"}});
+  EXPECT_TRUE(own.out.ends_with("Result: Line one\r\nline two\n")) << own.out;
+  EXPECT_EQ(own.status, 0);
+  const RunResult other =
+      Run(MATELOCK_CHECK_PATH, {.args = {"--lock", lock, "-"}, .in = "1. f3 e5 2. g4 Qh4#"});
+  EXPECT_TRUE(other.out.ends_with(
+      "Warning: this game's key is probably not the one the message was sealed with\n"))
+      << other.out;
+  EXPECT_EQ(other.status, 0);
 }
 
 // The room holds 1,024 characters; a lock sealed again keeps nothing of its former message, and
@@ -287,8 +363,8 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
   // Another format version: the byte after the slot's marker.
   const std::string marker("\x89MATELOCK\0SLOT\r\n", 16);
   std::string otherVersion = original_;
-  otherVersion[otherVersion.find(marker) + 16] = '\x02';
-  WriteFile(dir_ / "v2", otherVersion);
+  otherVersion[otherVersion.find(marker) + 16] = '\x03';
+  WriteFile(dir_ / "v3", otherVersion);
   // A Windows program with a certificate table, its slot further on.
   WriteFile(dir_ / "signed.exe", support::WindowsProgramHeaders(true, 8) + original_);
   // A hard link takes no privilege on Windows, a symbolic link does.
@@ -316,9 +392,9 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
       {"not a matelock program", with(lockOf("mate.pgn"), {"mate.pgn", "x"}),
        "matelock-seal: mate.pgn: it holds no message slot: it is not a matelock program; give "
        "matelock or matelock.exe of the release this tool comes from\n"},
-      {"another format version", with(lockOf("v2"), {"mate.pgn", "x"}),
-       "matelock-seal: v2: the message slot has format version 2, and this program reads "
-       "version 1; give matelock or matelock.exe of the release this tool comes from\n"},
+      {"another format version", with(lockOf("v3"), {"mate.pgn", "x"}),
+       "matelock-seal: v3: the message slot has format version 3, and this program reads "
+       "versions 1 and 2; give matelock or matelock.exe of the release this tool comes from\n"},
       {"the program piped in as standard input", with(lockOf("-"), {"mate.pgn", "x"}),
        "matelock-seal: --lock reads a program file, not standard input ('-'); give the path of "
        "matelock or matelock.exe\n",

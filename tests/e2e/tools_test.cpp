@@ -25,6 +25,7 @@ TEST_F(ToolsTest, AFailedWriteIsAnError) {
       {MATELOCK_CHECK_PATH, {"mate.pgn"}, "matelock-check"},
       {MATELOCK_SEAL_PATH, {"mate.pgn", "x"}, "matelock-seal"},
       {MATELOCK_PERFT_PATH, {"1"}, "matelock-perft"},
+      {MATELOCK_SEARCH_PATH, {"mate.pgn"}, "matelock-search"},
   };
   const struct {
     Output output;

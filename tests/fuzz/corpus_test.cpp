@@ -35,7 +35,7 @@ TEST(FuzzCorpusTest, EveryFileKeepsTheInvariants) {
   } targets[] = {
       {"read_game", fuzz::CheckGameFile}, {"fen", fuzz::CheckFenAndMoves},
       {"decipher", fuzz::CheckDecipher},  {"engine_reply", fuzz::CheckEngineReply},
-      {"slot", fuzz::CheckSlot},
+      {"slot", fuzz::CheckSlot},          {"collection", fuzz::CheckCollection},
   };
   for (const Target& target : targets) {
     const std::vector<std::filesystem::path> files = CorpusFiles(target.name);

@@ -15,6 +15,7 @@
 #include "chess/san.h"
 #include "engine/engine.h"
 #include "engine/reply.h"
+#include "game/collection.h"
 #include "game/end_method.h"
 #include "game/read_game.h"
 #include "game/read_move.h"
@@ -718,11 +719,26 @@ Result CheckSlot(std::string_view bytes) {
       value |= std::uint32_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
     return value;
   };
+  // Version 1 has no key check; version 2's is all zeros, or 1, 0 and the fingerprint.
+  auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
   std::optional<std::size_t> modelOffset;
-  if (found.size() == 1 && bytes.size() - found[0] >= reveal::kSlotSize &&
-      field(found[0] + reveal::kSlotMarkerSize) == reveal::kSlotVersion &&
-      field(found[0] + reveal::kSlotMarkerSize + 4) <= reveal::kSlotRoom)
-    modelOffset = found[0];
+  std::uint32_t version = 0;
+  std::optional<reveal::KeyFingerprint> modelFingerprint;
+  if (found.size() == 1 && bytes.size() - found[0] >= reveal::kSlotKeyCheckAt) {
+    const std::size_t at = found[0];
+    version = field(at + reveal::kSlotVersionAt);
+    const std::size_t header = version == 1 ? 24 : 28;
+    const std::size_t check = at + reveal::kSlotKeyCheckAt;
+    const bool known = version == 1 || version == 2;
+    if (known && bytes.size() - at >= header + reveal::kSlotRoom &&
+        field(at + reveal::kSlotLengthAt) <= reveal::kSlotRoom) {
+      const bool absent = version == 1 || (byte(check) == 0 && byte(check + 1) == 0 &&
+                                           byte(check + 2) == 0 && byte(check + 3) == 0);
+      const bool present = version == 2 && byte(check) == 1 && byte(check + 1) == 0;
+      if (present) modelFingerprint = reveal::KeyFingerprint{byte(check + 2), byte(check + 3)};
+      if (absent || present) modelOffset = at;
+    }
+  }
 
   const auto slot = reveal::FindSlot(bytes);
   if (slot.has_value() != modelOffset.has_value())
@@ -730,33 +746,98 @@ Result CheckSlot(std::string_view bytes) {
                            std::string(modelOffset ? "one" : "none") + ": " +
                            (slot ? std::string("found") : slot.error()));
   if (!slot) return {};
-  const std::size_t length = field(*modelOffset + reveal::kSlotMarkerSize + 4);
-  const std::string_view text = bytes.substr(*modelOffset + reveal::kSlotHeaderSize, length);
-  if (slot->offset != *modelOffset || slot->flagHex != text)
-    return std::unexpected(std::string("the slot's place or message differs from the model"));
+  const std::size_t length = field(*modelOffset + reveal::kSlotLengthAt);
+  const std::size_t room = *modelOffset + reveal::SlotHeaderSize(version);
+  const std::string_view text = bytes.substr(room, length);
+  if (slot->offset != *modelOffset || slot->version != version || slot->flagHex != text ||
+      slot->fingerprint != modelFingerprint)
+    return std::unexpected(std::string("the slot's place, message or fingerprint differs"));
 
   // Written back with its own message: only the room after the message changes, to zeros.
   std::string same(bytes);
-  if (auto written = reveal::WriteSlot(same, slot->offset, slot->flagHex); !written)
+  if (auto written = reveal::WriteSlot(same, *slot, slot->flagHex, slot->fingerprint); !written)
     return std::unexpected("its own message refused: " + written.error());
   std::string expected(bytes);
-  const std::size_t room = slot->offset + reveal::kSlotHeaderSize;
   std::fill(expected.begin() + static_cast<std::ptrdiff_t>(room + length),
             expected.begin() + static_cast<std::ptrdiff_t>(room + reveal::kSlotRoom), '\0');
   if (same != expected) return std::unexpected(std::string("rewriting changed other bytes"));
 
-  // Another message, of a length taken from the input, reads back; one beyond the room does not.
+  // Another message and fingerprint, taken from the input, read back (a fingerprint only where
+  // the format has room for one); a message beyond the room does not.
   const std::string other((bytes.size() * 7 + length) % (reveal::kSlotRoom + 1), 'a');
-  if (auto written = reveal::WriteSlot(same, slot->offset, other); !written)
+  const reveal::KeyFingerprint fingerprint{static_cast<unsigned char>(length),
+                                           static_cast<unsigned char>(bytes.size())};
+  if (auto written = reveal::WriteSlot(same, *slot, other, fingerprint); !written)
     return std::unexpected("a message that fits refused: " + written.error());
   const auto reread = reveal::FindSlot(same);
-  if (!reread || reread->offset != slot->offset || reread->flagHex != other)
+  const std::optional<reveal::KeyFingerprint> expectedFingerprint =
+      version == 2 ? std::optional(fingerprint) : std::nullopt;
+  if (!reread || reread->offset != slot->offset || reread->flagHex != other ||
+      reread->fingerprint != expectedFingerprint)
     return std::unexpected(std::string("another message does not read back"));
   const std::string before = same;
-  if (reveal::WriteSlot(same, slot->offset, std::string(reveal::kSlotRoom + 1, 'b')) ||
+  if (reveal::WriteSlot(same, *slot, std::string(reveal::kSlotRoom + 1, 'b'), std::nullopt) ||
       same != before)
     return std::unexpected(std::string("a message beyond the room was written"));
   (void)reveal::HasCodeSignature(bytes);
+  return {};
+}
+
+namespace {
+
+// The games of a collection as the splitter yields them, their bytes copied.
+struct Games final : game::GameReceiver {
+  struct Game {
+    std::string bytes;
+    std::uint64_t offset, size;
+    std::size_t line, firstLine;
+    std::optional<std::string> error;
+    bool operator==(const Game&) const = default;
+  };
+  void Found(const game::CollectionGame& game) override {
+    games.push_back(
+        {std::string(game.bytes), game.offset, game.size, game.line, game.firstLine, game.error});
+  }
+  std::vector<Game> games;
+};
+
+Games Cut(std::string_view collection, std::size_t block, std::size_t maxGameSize) {
+  game::GameSplitter splitter(maxGameSize);
+  Games games;
+  for (std::size_t at = 0; at < collection.size(); at += block)
+    splitter.Feed(collection.substr(at, block), games);
+  splitter.Finish(games);
+  return games;
+}
+
+}  // namespace
+
+std::expected<void, std::string> CheckCollection(std::string_view bytes) {
+  if (bytes.size() < 2) return {};
+  const std::size_t block = 1 + static_cast<unsigned char>(bytes[0]);
+  const auto bound = static_cast<unsigned char>(bytes[1]);
+  const std::size_t maxGameSize = bound < 128 ? std::size_t{1} + bound : game::kMaxGameSize;
+  const std::string_view collection = bytes.substr(2);
+  const Games inBlocks = Cut(collection, block, maxGameSize);
+  if (inBlocks.games != Cut(collection, collection.size() + 1, maxGameSize).games)
+    return std::unexpected("the blocks change the games");
+  std::uint64_t offset = 0;
+  for (const Games::Game& game : inBlocks.games) {
+    if (game.offset != offset || game.size == 0) return std::unexpected("games not end to end");
+    offset += game.size;
+    const std::string_view original = collection.substr(game.offset, game.size);
+    if (game.error ? game.size <= maxGameSize || !game.bytes.empty()
+                   : game.size > maxGameSize || game.bytes != original)
+      return std::unexpected("a game's bytes are not the collection's, or break the bound");
+    const std::size_t firstLine =
+        1 + static_cast<std::size_t>(
+                std::count(collection.begin(), collection.begin() + game.offset, '\n'));
+    const std::size_t lastLine =
+        firstLine + static_cast<std::size_t>(std::count(original.begin(), original.end(), '\n'));
+    if (game.firstLine != firstLine || game.line < firstLine || game.line > lastLine)
+      return std::unexpected("a game's lines are miscounted");
+  }
+  if (offset != collection.size()) return std::unexpected("the games are not the collection");
   return {};
 }
 

@@ -37,4 +37,10 @@ namespace fuzz {
 // with another message it reads that one.
 [[nodiscard]] std::expected<void, std::string> CheckSlot(std::string_view bytes);
 
+// The first byte chooses a block size (1 to 256), the second the largest game kept (1 to 128
+// bytes, or the default); the rest is a collection. Cut block by block, its games must be those
+// of the collection cut in one block, lie end to end from its first byte to its last, hold its
+// bytes where they are kept and no more than the bound allows, and start on the lines counted.
+[[nodiscard]] std::expected<void, std::string> CheckCollection(std::string_view bytes);
+
 }  // namespace fuzz

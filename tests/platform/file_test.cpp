@@ -44,6 +44,44 @@ TEST_F(FileTest, RegularFilesReadExactly) {
   }
 }
 
+// Block by block, whatever the block's size, the bytes come out as the file holds them, and the
+// end is a read of none; a stream of any length never needs more than the block.
+TEST_F(FileTest, ReadsBlockByBlock) {
+  const std::string bytes = Pattern(100003);
+  std::ofstream(Path("game"), std::ios::binary) << bytes;
+  for (std::size_t block : {1u, 7u, 4096u, 1u << 20}) {
+    SCOPED_TRACE(block);
+    auto file = platform::NamedFile::Open(Path("game"));
+    ASSERT_TRUE(file) << file.error();
+    std::string read, buffer(block, '\0');
+    for (;;) {
+      auto count = file->Read(buffer);
+      ASSERT_TRUE(count) << count.error();
+      ASSERT_LE(*count, block);
+      if (*count == 0) break;
+      read.append(buffer, 0, *count);
+    }
+    EXPECT_EQ(read, bytes);
+    auto again = file->Read(buffer);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(*again, 0u);
+    file->Close();
+    auto closed = file->Read(buffer);
+    ASSERT_FALSE(closed);
+    EXPECT_EQ(closed.error(), "read " + Path("game") + ": " + std::string(texts::kClosedHandle));
+  }
+  if (!support::kPosix) return;
+  // A device without end goes on giving blocks, each no larger than asked.
+  auto endless = platform::ReadOnlyFile::Open("/dev/zero");
+  ASSERT_TRUE(endless) << endless.error();
+  std::string buffer(1000, 'x');
+  for (int i = 0; i < 3; ++i) {
+    auto count = endless->Read(buffer);
+    ASSERT_TRUE(count) << count.error();
+    EXPECT_EQ(*count, 1000u);
+  }
+}
+
 // A pipe tells no size, so the text grows as it reads; a device without end fails once the
 // limit is full, instead of filling the memory.
 TEST_F(FileTest, StreamsReadToTheirEndOrTheLimit) {

@@ -1,5 +1,8 @@
 #include "reveal/slot.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,16 +13,20 @@
 
 namespace {
 
-// A program file: `before`, the slot that holds `hex`, then `after`.
+// A program file: `before`, a slot of format `version` that holds `hex` and the key check
+// `check` (version 2 only), then `after`.
 std::string ProgramWith(std::string_view hex, const std::string& before = "head",
-                        const std::string& after = "tail") {
-  // MakeFlagSlot takes only constants: the header comes from it, the message is set here.
-  reveal::FlagSlot slot = reveal::MakeFlagSlot("");
-  slot.bytes[reveal::kSlotMarkerSize + 4] = static_cast<unsigned char>(hex.size() & 0xFF);
-  slot.bytes[reveal::kSlotMarkerSize + 5] = static_cast<unsigned char>(hex.size() >> 8);
-  for (std::size_t i = 0; i < hex.size(); ++i)
-    slot.bytes[reveal::kSlotHeaderSize + i] = static_cast<unsigned char>(hex[i]);
-  return before + std::string(slot.bytes.begin(), slot.bytes.end()) + after;
+                        const std::string& after = "tail", std::uint32_t version = 2,
+                        std::array<unsigned char, 4> check = {}) {
+  // MakeFlagSlot takes only constants: the marker comes from it, the rest is set here.
+  const reveal::FlagSlot made = reveal::MakeFlagSlot("");
+  std::string slot(made.bytes.begin(), made.bytes.begin() + reveal::kSlotMarkerSize);
+  for (const std::size_t value : {std::size_t{version}, hex.size()})
+    for (std::size_t i = 0; i < 4; ++i) slot += static_cast<char>((value >> (8 * i)) & 0xFF);
+  if (version == 2) slot.append(check.begin(), check.end());
+  slot += hex;
+  slot.resize(reveal::SlotHeaderSize(version) + reveal::kSlotRoom, '\0');
+  return before + slot + after;
 }
 
 TEST(SlotTest, TheBuiltInMessageIsReadFromTheSlot) {
@@ -49,7 +56,13 @@ TEST(SlotTest, FindsTheOneSlotOrSaysWhy) {
       {"two", program + program, "it holds more than one message slot"},
       {"cut short", program.substr(0, 100), "its message slot is cut short by the end of the file"},
       {"another version", otherVersion,
-       "the message slot has format version 7, and this program reads version 1"},
+       "the message slot has format version 7, and this program reads versions 1 and 2"},
+      {"a version 1 slot cut short", ProgramWith("ab", "", "", 1).substr(0, 2071),
+       "its message slot is cut short by the end of the file"},
+      {"a damaged key check", ProgramWith("ab", "", "", 2, {2, 0, 0, 0}),
+       "the message slot's key check is damaged"},
+      {"a key check with a stray byte", ProgramWith("ab", "", "", 2, {1, 9, 0, 0}),
+       "the message slot's key check is damaged"},
       {"a length beyond the room", tooLong,
        "the message slot claims 2052 bytes of message in a room of 2048"},
   };
@@ -65,14 +78,57 @@ TEST(SlotTest, FindsTheOneSlotOrSaysWhy) {
   EXPECT_EQ(found->flagHex, "abcd");
 }
 
+// matelock 1.0.0's slot has no key check; this release's may hold a fingerprint or not.
+TEST(SlotTest, ReadsBothFormatsAndTheFingerprint) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::uint32_t version;
+    std::optional<reveal::KeyFingerprint> fingerprint;
+  } cases[] = {
+      {"version 1, ending the file", ProgramWith("0a1b", "x", "", 1), 1, std::nullopt},
+      {"version 2 without", ProgramWith("0a1b"), 2, std::nullopt},
+      {"version 2 with", ProgramWith("0a1b", "x", "y", 2, {1, 0, 0xBE, 0xEF}), 2,
+       reveal::KeyFingerprint{0xBE, 0xEF}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto found = reveal::FindSlot(c.bytes);
+    ASSERT_TRUE(found) << found.error();
+    EXPECT_EQ(found->version, c.version);
+    EXPECT_EQ(found->flagHex, "0a1b");
+    EXPECT_EQ(found->fingerprint, c.fingerprint);
+    // A program reveals its message whatever its key check holds.
+    std::array<unsigned char, reveal::kSlotSize> own{};
+    std::copy_n(c.bytes.begin() + static_cast<std::ptrdiff_t>(found->offset),
+                std::min(c.bytes.size() - found->offset, own.size()), own.begin());
+    EXPECT_EQ(reveal::SlotMessage(own), "0a1b");
+  }
+}
+
+// Each format is written in its own layout: version 1 has no room for a fingerprint.
+TEST(SlotTest, WritesInTheSlotsOwnFormat) {
+  const reveal::KeyFingerprint fingerprint{0x12, 0x34};
+  std::string v2 = ProgramWith("ffff");
+  ASSERT_TRUE(reveal::WriteSlot(v2, *reveal::FindSlot(v2), "0a", fingerprint));
+  EXPECT_EQ(v2, ProgramWith("0a", "head", "tail", 2, {1, 0, 0x12, 0x34}));
+  ASSERT_TRUE(reveal::WriteSlot(v2, *reveal::FindSlot(v2), "0b", std::nullopt));
+  EXPECT_EQ(v2, ProgramWith("0b"));
+  std::string v1 = ProgramWith("ffff", "head", "tail", 1);
+  ASSERT_TRUE(reveal::WriteSlot(v1, *reveal::FindSlot(v1), "0a", fingerprint));
+  EXPECT_EQ(v1, ProgramWith("0a", "head", "tail", 1));
+}
+
 // A lock sealed again keeps nothing of its former message; a message beyond the room is refused
 // and changes nothing.
 TEST(SlotTest, WritingClearsTheFormerMessage) {
   std::string program = ProgramWith(std::string(reveal::kSlotRoom, 'f'));
-  ASSERT_TRUE(reveal::WriteSlot(program, 4, "0a"));
+  const reveal::FoundSlot slot = *reveal::FindSlot(program);
+  ASSERT_TRUE(reveal::WriteSlot(program, slot, "0a", std::nullopt));
   EXPECT_EQ(program, ProgramWith("0a"));
   const std::string before = program;
-  const auto refused = reveal::WriteSlot(program, 4, std::string(reveal::kSlotRoom + 2, '1'));
+  const auto refused =
+      reveal::WriteSlot(program, slot, std::string(reveal::kSlotRoom + 2, '1'), std::nullopt);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(),
             "the message has 1025 characters, and a matelock program holds at most 1024");

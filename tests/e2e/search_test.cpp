@@ -1,0 +1,302 @@
+// matelock-search as a player runs it over collections: the games found, the summary, the exit
+// status; every verdict the one matelock-check gives on the game alone.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scratch_dir.h"
+#include "tests/support/known.h"
+
+namespace {
+
+using namespace e2e;
+namespace texts = support::texts;
+
+constexpr const char* kFool = "1. f3 e5 2. g4 Qh4# 0-1\n";
+constexpr const char* kFoolLine = "Last 4 Moves: f2f3 e7e5 g2g4 d8h4";
+constexpr const char* kScholar = "1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0\n";
+constexpr const char* kScholarLine = "Last 4 Moves: b8c6 d1h5 g8f6 h5f7";
+
+// The summary's first line.
+std::string Summary(int games, int mates, int found, int unreadable) {
+  return "matelock-search: " + std::to_string(games) + (games == 1 ? " game, " : " games, ") +
+         std::to_string(mates) + " end in checkmate, " + std::to_string(found) + " found, " +
+         std::to_string(unreadable) + " could not be read\n";
+}
+
+// The lines of `text`, without their line ends.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+class SearchTest : public ScratchDirTest {
+ protected:
+  RunResult Search(const std::vector<std::string>& args,
+                   const std::optional<std::string>& in = std::nullopt) {
+    return Run(MATELOCK_SEARCH_PATH, {.args = args, .in = in});
+  }
+};
+
+// What is found, what is said on standard error, and the exit status, for small collections.
+TEST_F(SearchTest, FindsTheMatesOfCollections) {
+  const std::string broken = "[Event \"broken\"]\n\n1. e4 e5\n2. Ke3 *\n\n";
+  const std::string undecodable =
+      "chess: pgn decode error chess: failed to decode notation text \"Ke3\" for position "
+      "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2 on move 2\n";
+  WriteFile(dir_ / "three.pgn", "[White \"A\"]\n[Black \"B\"]\n[Event \"E\"]\n[Date \"D\"]\n\n" +
+                                    std::string(kFool) + "\n" + broken + kScholar);
+  WriteFile(dir_ / "open.pgn", "1. e4 e5 *\n1. d4 d5 1/2-1/2\n");
+  WriteFile(dir_ / "empty.pgn", "");
+  WriteFile(dir_ / "mate.pgn", kScholar);
+  WriteFile(dir_ / "stale.pgn", ReadFile(MATELOCK_SOURCE_DIR "/tests/e2e/stalemate.pgn"));
+  const std::string foundInThree =
+      "three.pgn:1: White \"A\", Black \"B\", Event \"E\", Date \"D\"; " + std::string(kFoolLine) +
+      "\nthree.pgn:13: " + kScholarLine + "\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::optional<std::string> in;
+    std::string out;
+    std::string err;
+    int status;
+  } cases[] = {
+      {"an unreadable game between two mates",
+       {"three.pgn"},
+       {},
+       foundInThree,
+       Summary(3, 2, 2, 1) + "three.pgn:11:4: " + undecodable,
+       0},
+      {"standard input, without FILE",
+       {},
+       ReadFile(dir_ / "mate.pgn"),
+       "<stdin>:1: " + std::string(kScholarLine) + "\n",
+       Summary(1, 1, 1, 0),
+       0},
+      {"standard input as -",
+       {"mate.pgn", "-"},
+       std::string(kFool),
+       "mate.pgn:1: " + std::string(kScholarLine) + "\n<stdin>:1: " + kFoolLine + "\n",
+       Summary(2, 2, 2, 0),
+       0},
+      {"no mate", {"open.pgn", "stale.pgn"}, {}, "", Summary(3, 0, 0, 0), 1},
+      {"an empty file", {"empty.pgn"}, {}, "", Summary(0, 0, 0, 0), 1},
+      {"a missing file among others",
+       {"mate.pgn", "missing.pgn", "mate.pgn"},
+       {},
+       "mate.pgn:1: " + std::string(kScholarLine) + "\nmate.pgn:1: " + kScholarLine + "\n",
+       "matelock-search: open missing.pgn: " + std::string(texts::kFileNotFound) + "\n" +
+           Summary(2, 2, 2, 0),
+       2},
+      {"--game",
+       {"--game", "mate.pgn", "three.pgn", "mate.pgn"},
+       {},
+       "three.pgn:13: " + std::string(kScholarLine) + "\nmate.pgn:1: " + kScholarLine + "\n",
+       Summary(4, 3, 2, 1) + "three.pgn:11:4: " + undecodable,
+       0},
+      {"--game from standard input",
+       {"--game=-", "three.pgn"},
+       std::string(kFool),
+       "three.pgn:1: White \"A\", Black \"B\", Event \"E\", Date \"D\"; " + std::string(kFoolLine) +
+           "\n",
+       Summary(3, 2, 1, 1) + "three.pgn:11:4: " + undecodable,
+       0},
+      {"--game without a mate",
+       {"--game", "open.pgn", "three.pgn"},
+       {},
+       "",
+       "open.pgn:1:10: note: the moves after the result '*' were not read: moves are read up to "
+       "the first result only (tag pairs further on still count)\n"
+       "matelock-search: open.pgn does not end in checkmate (no end); --game takes a game that "
+       "does, and finds the games that end with its last four moves\n",
+       2},
+      {"--game and a collection both from standard input",
+       {"--game", "-"},
+       std::string(kFool),
+       "",
+       "matelock-search: standard input can give either GAME or a collection, not both\n"
+       "Try 'matelock-search --help' for more information.\n",
+       2},
+      {"--lock and --game",
+       {"--lock", "x", "--game", "y"},
+       {},
+       "",
+       "matelock-search: give --lock or --game, not both\n"
+       "Try 'matelock-search --help' for more information.\n",
+       2},
+      {"--jobs 0",
+       {"--jobs", "0", "mate.pgn"},
+       {},
+       "",
+       "matelock-search: invalid number of jobs '0'; give a number from 1 to 1024\n"
+       "Try 'matelock-search --help' for more information.\n",
+       2},
+      {"--jobs x",
+       {"--jobs=+2", "mate.pgn"},
+       {},
+       "",
+       "matelock-search: invalid number of jobs '+2'; give a number from 1 to 1024\n"
+       "Try 'matelock-search --help' for more information.\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r = Search(c.args, c.in);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
+}
+
+// Of the games that cannot be read, twenty are located, and the others counted.
+TEST_F(SearchTest, LocatesTwentyUnreadableGames) {
+  std::string collection;
+  for (int i = 0; i < 23; ++i) collection += "1. e4 e5 2. Ke3 *\n";
+  WriteFile(dir_ / "broken.pgn", collection);
+  const RunResult r = Search({"broken.pgn"});
+  const std::vector<std::string> lines = Lines(r.err);
+  ASSERT_EQ(lines.size(), 22u) << r.err;
+  EXPECT_EQ(lines[0] + "\n", Summary(23, 0, 0, 23));
+  EXPECT_TRUE(lines[20].starts_with("broken.pgn:20:13: chess: pgn decode error")) << lines[20];
+  EXPECT_EQ(lines[21], "matelock-search: 3 more games could not be read");
+  EXPECT_EQ(r.status, 1);
+}
+
+// A lock that knows its key's fingerprint opens for its game alone; one sealed without shows
+// every game whose message reads as text, as probable.
+TEST_F(SearchTest, FindsTheGamesThatOpenALock) {
+  fs::copy_file(MATELOCK_SOURCE_DIR "/tests/e2e/sealed.pgn", dir_ / "sealed.pgn");
+  const RunResult sealed =
+      Run(MATELOCK_SEAL_PATH,
+          {.args = {"--lock", MATELOCK_PATH, "--output", "lock", "sealed.pgn", "Well played"}});
+  ASSERT_EQ(sealed.status, 0) << sealed.err;
+  WriteFile(dir_ / "games.pgn", std::string(kFool) + "\n[Event \"Scholar\"]\n\n" + kScholar);
+  const RunResult r = Search({"--lock", "lock", "games.pgn"});
+  EXPECT_EQ(r.out, "games.pgn:3: Event \"Scholar\"; " + std::string(kScholarLine) +
+                       "; Result: Well played\n");
+  EXPECT_EQ(r.err, Summary(2, 2, 1, 0));
+  EXPECT_EQ(r.status, 0);
+
+  // The test build sealed for the same game without a fingerprint: the fool's mate deciphers its
+  // message into bytes with control characters.
+  const RunResult probable = Search({"--lock", MATELOCK_SEALED_PATH, "games.pgn"});
+  EXPECT_EQ(probable.out, "games.pgn:3: Event \"Scholar\"; " + std::string(kScholarLine) +
+                              "; Result (probably): " SEALED_MESSAGE "\n");
+  EXPECT_EQ(probable.status, 0);
+
+  const RunResult none = Search({"--lock", "lock"}, std::string(kFool));
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, Summary(1, 1, 0, 0));
+  EXPECT_EQ(none.status, 1);
+
+  const RunResult notALock = Search({"--lock", "games.pgn", "games.pgn"});
+  EXPECT_EQ(notALock.out, "");
+  EXPECT_EQ(notALock.err,
+            "matelock-search: games.pgn: it holds no message slot: it is not a matelock program; "
+            "give a lock made by matelock-seal --lock, or matelock itself\n");
+  EXPECT_EQ(notALock.status, 2);
+}
+
+// A made-up collection of mates, other endings and broken games, joined in varied ways: each
+// verdict is matelock-check's on the game alone, and the output is the same on one thread or two.
+TEST_F(SearchTest, AgreesWithMatelockCheckOnEachGame) {
+  const std::vector<std::string> games = {
+      kFool,
+      kScholar,
+      "[FEN \"4k3/8/4K3/8/8/8/8/R7 w - - 0 1\"]\n\n1. Ra8# 1-0\n",
+      "1. e4 e5 *\n",
+      "1. d4 d5 2. c4 e6 1/2-1/2\n",
+      ReadFile(MATELOCK_SOURCE_DIR "/tests/e2e/stalemate.pgn") + "\n",
+      "1. e4 e5 2. Ke3 *\n",
+      "1. e2e4 *\n",
+      "[FEN \"8/8/8/8/8/8/8/8 w - - 0 0\"]\n\n1. e4 *\n",
+      "1. e4 {a comment\nover 1-0 two lines} e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n",
+  };
+  const std::vector<std::string> separators = {"\n", "", "\n\n"};
+  struct Placed {
+    std::size_t line;
+    std::string text;
+  };
+  std::vector<Placed> placed;
+  std::string collection;
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < 300; ++i) {
+    std::string game = games[i % games.size()];
+    if (i % 3 == 1 && !game.starts_with('['))
+      game = "[Event \"" + std::to_string(i) + "\"]\n[White \"w" + std::to_string(i) + "\"]\n\n" +
+             game;
+    game += separators[i % 7 % separators.size()];
+    if (i % 11 == 5) {
+      std::string crlf;
+      for (char c : game) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+      game = crlf;
+    }
+    placed.push_back({line, game});
+    collection += game;
+    for (char c : game) line += c == '\n';
+  }
+  WriteFile(dir_ / "collection.pgn", collection);
+  const RunResult one = Search({"--jobs", "1", "collection.pgn"});
+  const RunResult two = Search({"--jobs", "2", "collection.pgn"});
+  EXPECT_EQ(one.out, two.out);
+  EXPECT_EQ(one.err, two.err);
+  EXPECT_EQ(one.status, 0);
+
+  // matelock-check on each game alone: its status, and its error located in the collection.
+  std::string found;
+  std::vector<std::string> located;
+  int mates = 0, unreadable = 0;
+  for (const Placed& game : placed) {
+    WriteGame(game.text);
+    const RunResult check = Run(MATELOCK_CHECK_PATH);
+    SCOPED_TRACE(game.text + check.err);
+    ASSERT_NE(check.status, -1);
+    if (check.status == 0) {
+      ++mates;
+      found += "collection.pgn:" + std::to_string(game.line) + ":";
+    } else if (check.status == 2) {
+      ++unreadable;
+      // "0001.pgn:LINE:COLUMN: ..." with the line counted in the collection.
+      const std::string first = Lines(check.err).front();
+      const std::size_t lineEnd = first.find(':', 9);
+      const std::size_t inGame = std::stoul(first.substr(9, lineEnd - 9));
+      if (located.size() < 20)
+        located.push_back("collection.pgn:" + std::to_string(game.line + inGame - 1) +
+                          first.substr(lineEnd));
+    }
+  }
+  std::string foundWhere;
+  for (const std::string& shown : Lines(one.out))
+    foundWhere += shown.substr(0, shown.find(':', 15) + 1);
+  EXPECT_EQ(foundWhere, found);
+  const std::vector<std::string> err = Lines(one.err);
+  ASSERT_GE(err.size(), 21u);
+  EXPECT_EQ(err[0] + "\n", Summary(300, mates, mates, unreadable));
+  EXPECT_EQ(std::vector<std::string>(err.begin() + 1, err.begin() + 21), located);
+}
+
+// Interrupted, it writes the lines of the games judged and the summary, and ends as the
+// interrupt says; here it waits for a collection from a FIFO that nobody writes.
+TEST_F(SearchTest, AnInterruptEndsItWithWhatItFound) {
+  if (!support::kPosix) GTEST_SKIP() << "Windows has no signals to send, nor FIFOs";
+  WriteFile(dir_ / "mate.pgn", kScholar);
+  support::MakeFifo(dir_ / "fifo");
+  support::StartedProgram run(dir_, MATELOCK_SEARCH_PATH, {.args = {"mate.pgn", "fifo"}});
+  const std::string found = "mate.pgn:1: " + std::string(kScholarLine) + "\n";
+  EXPECT_TRUE(support::WaitUntil([&] { return ReadFile(dir_ / "out") == found; }));
+  run.Signal("INT");
+  EXPECT_EQ(run.Wait(), 128 + 2);
+  EXPECT_EQ(ReadFile(dir_ / "out"), found);
+  EXPECT_EQ(ReadFile(dir_ / "err"), Summary(1, 1, 1, 0));
+}
+
+}  // namespace
