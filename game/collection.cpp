@@ -1,6 +1,8 @@
 #include "game/collection.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "game/scan.h"
 #include "text/text.h"
@@ -17,6 +19,16 @@ std::string SizeText(std::size_t size) {
   if (size % kMiB == 0) return std::to_string(size / kMiB) + " MiB";
   return std::to_string(size) + " bytes";
 }
+
+// What a byte of a line's move text tells the splitter: that it opens a comment or a variation,
+// or that a result token may hold it.
+enum class SegmentByte : std::uint8_t { Other, Opens, ResultMark };
+constexpr std::array<SegmentByte, 256> kSegmentBytes = [] {
+  std::array<SegmentByte, 256> table{};
+  table['{'] = table['('] = SegmentByte::Opens;
+  table['*'] = table['-'] = SegmentByte::ResultMark;
+  return table;
+}();
 
 // Whether a segment of a line, outside comments and variations, holds move text and a result,
 // as the reader's own scanner cuts it.
@@ -106,7 +118,8 @@ void GameSplitter::TakeLine(std::string_view line, GameReceiver& receiver) {
     // A result ends a game without moves too, such as a forfeit: the reader would stop at it.
     if (hasMoves_ || hasResult_) Cut(receiver);
   } else {
-    const LineText found = ReadLine(text);
+    // Once the game has moves, only a result changes what a line means, until one is met.
+    const LineText found = ReadLine(text, hasMoves_ && !hasResult_);
     if (found.moves && hasResult_) Cut(receiver);
     hasMoves_ = hasMoves_ || found.moves;
     hasResult_ = hasResult_ || found.result;
@@ -115,7 +128,7 @@ void GameSplitter::TakeLine(std::string_view line, GameReceiver& receiver) {
   if (gameLine_ == 0) gameLine_ = lineNumber_;
 }
 
-GameSplitter::LineText GameSplitter::ReadLine(std::string_view text) const {
+GameSplitter::LineText GameSplitter::ReadLine(std::string_view text, bool movesKnown) const {
   LineText found{.closer = closer_};
   // The reader drops a line that starts with "[" from the move text; only a comment that it
   // closes (a wrapped "[%clk 0:01:00] }") counts.
@@ -128,12 +141,24 @@ GameSplitter::LineText GameSplitter::ReadLine(std::string_view text) const {
       text.remove_prefix(close + 1);
     }
     if (dropped) return found;
-    const std::size_t open = text.find_first_of("{(");
-    SegmentTokens tokens;
-    VisitTokens(text.substr(0, open), tokens);
-    found.moves = found.moves || tokens.moves;
-    found.result = found.result || tokens.result;
-    if (open == std::string_view::npos) return found;
+    // One look at each byte for where the segment ends and whether it could hold a result:
+    // every result token holds a "*" or a "-". A segment without either is not scanned when
+    // only a result could matter, which spares most of a game's move text its second scan.
+    std::size_t open = 0;
+    bool resultMark = false;
+    for (; open < text.size(); ++open) {
+      const SegmentByte kind = kSegmentBytes[static_cast<unsigned char>(text[open])];
+      if (kind == SegmentByte::Opens) break;
+      resultMark = resultMark || kind == SegmentByte::ResultMark;
+    }
+    const std::string_view segment = text.substr(0, open);
+    if (!(movesKnown || found.moves) || resultMark) {
+      SegmentTokens tokens;
+      VisitTokens(segment, tokens);
+      found.moves = found.moves || tokens.moves;
+      found.result = found.result || tokens.result;
+    }
+    if (open == text.size()) return found;
     found.closer = text[open] == '{' ? '}' : ')';
     text.remove_prefix(open + 1);
   }

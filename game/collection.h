@@ -68,7 +68,8 @@ class GameSplitter {
 
   void TakeLines(GameReceiver& receiver, bool final);
   void TakeLine(std::string_view line, GameReceiver& receiver);
-  [[nodiscard]] LineText ReadLine(std::string_view text) const;
+  // With `movesKnown`, whether the line holds moves no longer matters: only a result does.
+  [[nodiscard]] LineText ReadLine(std::string_view text, bool movesKnown) const;
   // Yields the game before the line at `lineBegin_`, and starts a new one there.
   void Cut(GameReceiver& receiver);
   void Yield(std::uint64_t end, GameReceiver& receiver);

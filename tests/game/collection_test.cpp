@@ -113,6 +113,16 @@ TEST(GameSplitterTest, CutsAtTagsAndAtMovesAfterAResult) {
        "[Event \"a\"]\n[Result \"1-0\"]\n\n1-0\n\n[Event \"b\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n",
        {{1, "[Event \"a\"]\n[Result \"1-0\"]\n\n1-0\n\n"},
         {6, "[Event \"b\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n"}}},
+      // A site's export: the whole move text on one line, its result behind a comment.
+      {"a result at the end of a line of moves and comments",
+       "1. e4 { [%eval 0.2] [%clk 0:03:00] } 1... e5 { [%clk 0:02:59] } 2. Qh5?! 1-0\n"
+       "1. d4 { [%eval -0.1] } d5 { 1-0 } 2. c4 (2. Nf3 0-1) *\n1. c4 *\n",
+       {{1, "1. e4 { [%eval 0.2] [%clk 0:03:00] } 1... e5 { [%clk 0:02:59] } 2. Qh5?! 1-0\n"},
+        {2, "1. d4 { [%eval -0.1] } d5 { 1-0 } 2. c4 (2. Nf3 0-1) *\n"},
+        {3, "1. c4 *\n"}}},
+      {"castling is no result",
+       "1. e4 e5 2. Nf3 Nc6 3. Bc4 Nf6 4. O-O Be7\n5. Re1 *\n1. d4 *\n",
+       {{1, "1. e4 e5 2. Nf3 Nc6 3. Bc4 Nf6 4. O-O Be7\n5. Re1 *\n"}, {3, "1. d4 *\n"}}},
       {"tags in a row stay together",
        "[Event \"a\"]\n[Site \"b\"]\n\n1. e4 *\n",
        {{1, "[Event \"a\"]\n[Site \"b\"]\n\n1. e4 *\n"}}},
