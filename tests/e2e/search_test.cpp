@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reveal/slot.h"
 #include "scratch_dir.h"
 #include "tests/support/known.h"
 
@@ -187,11 +188,24 @@ TEST_F(SearchTest, FindsTheGamesThatOpenALock) {
           {.args = {"--lock", MATELOCK_PATH, "--output", "lock", "sealed.pgn", "Well played"}});
   ASSERT_EQ(sealed.status, 0) << sealed.err;
   WriteFile(dir_ / "games.pgn", std::string(kFool) + "\n[Event \"Scholar\"]\n\n" + kScholar);
-  const RunResult r = Search({"--lock", "lock", "games.pgn"});
-  EXPECT_EQ(r.out, "games.pgn:3: Event \"Scholar\"; " + std::string(kScholarLine) +
+  // Three mates, the lock's the third: the fingerprint turns the other two away.
+  WriteFile(dir_ / "three.pgn", std::string(kFool) + "[Event \"Wayward\"]\n\n" +
+                                    "1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n" +
+                                    "[Event \"Scholar\"]\n\n" + kScholar);
+  const RunResult r = Search({"--lock", "lock", "three.pgn"});
+  EXPECT_EQ(r.out, "three.pgn:5: Event \"Scholar\"; " + std::string(kScholarLine) +
                        "; Result: Well played\n");
-  EXPECT_EQ(r.err, Summary(2, 2, 1, 0));
+  EXPECT_EQ(r.err, Summary(3, 3, 1, 0));
   EXPECT_EQ(r.status, 0);
+
+  // A fingerprint changed by hand turns the lock's own game away: nothing is claimed that the
+  // key does not give.
+  std::string tampered = ReadFile(dir_ / "lock");
+  tampered[reveal::FindSlot(tampered)->offset + reveal::kSlotKeyCheckAt + 3] ^= 1;
+  WriteFile(dir_ / "tampered", tampered);
+  const RunResult turnedAway = Search({"--lock", "tampered", "three.pgn"});
+  EXPECT_EQ(turnedAway.out, "");
+  EXPECT_EQ(turnedAway.status, 1);
 
   // The test build sealed for the same game without a fingerprint: the fool's mate deciphers its
   // message into bytes with control characters.
