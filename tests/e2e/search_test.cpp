@@ -228,7 +228,8 @@ TEST_F(SearchTest, FindsTheGamesThatOpenALock) {
 }
 
 // A made-up collection of mates, other endings and broken games, joined in varied ways: each
-// verdict is matelock-check's on the game alone, and the output is the same on one thread or two.
+// verdict and key is matelock-check's on the game alone, and the output is the same on one
+// thread or two.
 TEST_F(SearchTest, AgreesWithMatelockCheckOnEachGame) {
   const std::vector<std::string> games = {
       kFool,
@@ -283,7 +284,11 @@ TEST_F(SearchTest, AgreesWithMatelockCheckOnEachGame) {
     ASSERT_NE(check.status, -1);
     if (check.status == 0) {
       ++mates;
-      found += "collection.pgn:" + std::to_string(game.line) + ":";
+      // The key's moves as matelock-check writes them.
+      const std::size_t moves = check.out.find("Last 4 Moves: ");
+      ASSERT_NE(moves, std::string::npos);
+      found += "collection.pgn:" + std::to_string(game.line) + ": " +
+               check.out.substr(moves, check.out.find('\n', moves) - moves) + "\n";
     } else if (check.status == 2) {
       ++unreadable;
       // "0001.pgn:LINE:COLUMN: ..." with the line counted in the collection.
@@ -297,7 +302,8 @@ TEST_F(SearchTest, AgreesWithMatelockCheckOnEachGame) {
   }
   std::string foundWhere;
   for (const std::string& shown : Lines(one.out))
-    foundWhere += shown.substr(0, shown.find(':', 15) + 1);
+    foundWhere += shown.substr(0, shown.find(':', 15) + 2) +
+                  shown.substr(shown.find("Last 4 Moves: ")) + "\n";
   EXPECT_EQ(foundWhere, found);
   const std::vector<std::string> err = Lines(one.err);
   ASSERT_GE(err.size(), 21u);
