@@ -21,6 +21,7 @@
 #include "reveal/flag.h"
 #include "reveal/key.h"
 #include "reveal/lock.h"
+#include "reveal/release.h"
 #include "reveal/report.h"
 #include "text/utf8.h"
 #include "text/visible.h"
@@ -162,19 +163,37 @@ void AddLine(std::string& out, std::string_view label, std::string_view value) {
   out += '\n';
 }
 
+// The line on the lock `lock`: the release it is, its message aside, or that these tools cannot
+// say. Never more: the message is the author's, whatever the program.
+std::string ProgramLine(const tools::ProgramWithSlot& lock) {
+  const auto release = reveal::WhichRelease(lock.bytes, lock.slot, reveal::KnownReleases());
+  if (!release) return "Program: these tools cannot vouch for it: " + release.error() + "\n";
+  if (!*release)
+    return "Program: these tools cannot vouch for it: it is none of the matelock releases they "
+           "know (" +
+           std::string(reveal::kWhatElseItMayBe) + ")\n";
+  return "Program: matelock " + std::string((*release)->version) + " for " +
+         std::string((*release)->platform) + ", nothing changed but its message\n";
+}
+
 // The message that the report deciphers, as hexadecimal text: the one built in, or the one in
-// the slot of the lock at `program`, whose slot is then kept. The error is the whole line to show.
+// the slot of the lock at `program`, whose slot is then kept with the line on its release. The
+// error is the whole line to show.
 struct Message {
   std::expected<std::string, std::string> flagHex;
   std::optional<reveal::FoundSlot> lockSlot;
+  std::string programLine;  // "" without a lock
 };
 std::expected<Message, std::string> MessageOf(const std::optional<std::string>& program) {
-  if (!program) return Message{.flagHex = reveal::BuiltInFlag(), .lockSlot = std::nullopt};
+  if (!program)
+    return Message{.flagHex = reveal::BuiltInFlag(), .lockSlot = std::nullopt, .programLine = {}};
   auto read =
       tools::ReadProgramWithSlot(*program, "; give the path of a matelock lock",
                                  "; give a lock made by matelock-seal --lock, or matelock itself");
   if (!read) return std::unexpected(read.error());
-  return Message{.flagHex = read->slot.flagHex, .lockSlot = std::move(read->slot)};
+  std::string line = ProgramLine(*read);
+  return Message{
+      .flagHex = read->slot.flagHex, .lockSlot = std::move(read->slot), .programLine = line};
 }
 
 // Replaces the result line, the last that `out` holds, by its visible form: bytes at random, or
@@ -215,6 +234,13 @@ int Check(std::vector<std::string> arguments) {
   const auto record = tools::ReadGameFile(kProgram, path);
   if (!record) return record.error();
 
+  // The verdict's last line, then the one on the lock's program, which changes neither the
+  // verdict nor the status.
+  auto finish = [&message](std::string& out, int status) {
+    out += message->programLine;
+    return tools::Finish(kProgram, out, status);
+  };
+
   const Position& position = record->CurrentPosition();
   const game::EndMethod method = record->Method();
   std::string out = Board(position, figurines);
@@ -225,7 +251,7 @@ int Check(std::vector<std::string> arguments) {
   AddLine(out, "Reason: ", Reason(position, method));
   if (method != game::EndMethod::Checkmate) {
     if (certain) out += "Lock: this game does not open the lock: it does not end in checkmate\n";
-    return tools::Finish(kProgram, out, 1);
+    return finish(out, 1);
   }
   // matelock's own lines, its decoding error included should the message have one.
   const auto result = reveal::WriteMateLines(record->Moves(), message->flagHex,
@@ -237,11 +263,12 @@ int Check(std::vector<std::string> arguments) {
     if (!key) return tools::Fail(kProgram, key.error());
     const auto verdict = reveal::MatchKey(*message->lockSlot, *key);
     if (!verdict) return tools::Fail(kProgram, verdict.error());
-    return tools::Finish(kProgram, out, SayWhetherItOpens(out, *verdict));
+    const int status = SayWhetherItOpens(out, *verdict);
+    return finish(out, status);
   }
   if (!reveal::ReadsAsText(*result))
     out += "Warning: this game's key is probably not the one the message was sealed with\n";
-  return tools::Finish(kProgram, out, 0);
+  return finish(out, 0);
 }
 
 }  // namespace
