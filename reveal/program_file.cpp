@@ -212,9 +212,7 @@ std::expected<void, std::string> CheckPe(std::string_view file) {
 }  // namespace
 
 std::expected<void, std::string> CheckWholeProgram(std::string_view file) {
-  if (file.starts_with("\x7F"
-                       "ELF"))
-    return CheckElf(file);
+  if (file.starts_with("\177ELF")) return CheckElf(file);
   if (file.starts_with("MZ")) return CheckPe(file);
   return std::unexpected(
       std::string("it is not a program: neither an ELF nor a Windows (PE) executable"));

@@ -6,7 +6,9 @@
 // go to standard output; on checkmate also matelock's last three lines, with the message built
 // into this program or into the lock PROGRAM. Exit status 0 for a checkmate, 1 for any other
 // game, 2 for an error, said on standard error with the notes on what the reader passed over.
-// A lock that holds its key's fingerprint gets a certain verdict: 0 opens it, 1 does not.
+// A lock that holds its key's fingerprint gets a certain verdict: 0 opens it, 1 does not. A last
+// line says which matelock release the lock is, its message aside, or that these tools cannot
+// vouch for it; it changes neither the verdict nor the status.
 #include <expected>
 #include <optional>
 #include <string>
@@ -37,7 +39,8 @@ constexpr std::string_view kUsage =
     "\n"
     "  --unicode       show the pieces as chess figurines\n"
     "  --lock PROGRAM  reveal the message sealed into PROGRAM, a matelock lock, instead of\n"
-    "                  the one built into matelock-check\n"
+    "                  the one built into matelock-check, and say which matelock\n"
+    "                  release PROGRAM is, where these tools know it\n"
     "  -h, --help      show this text\n"
     "      --version   show the version\n"
     "\n"

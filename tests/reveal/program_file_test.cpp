@@ -178,9 +178,7 @@ TEST(CheckWholeProgramTest, NamesWhatIsMissing) {
 
 TEST(CheckWholeProgramTest, RefusesWhatIsNoProgram) {
   for (const std::string& file :
-       {std::string(), std::string("[Event \"x\"]\n1. e4 *\n"),
-        std::string("\x7F"
-                    "EL"),
+       {std::string(), std::string("[Event \"x\"]\n1. e4 *\n"), std::string("\177EL"),
         std::string("#!/bin/sh\n"), std::string("\x89MATELOCK\0SLOT\r\n", 16)}) {
     const auto checked = reveal::CheckWholeProgram(file);
     ASSERT_FALSE(checked) << file;

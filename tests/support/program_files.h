@@ -37,9 +37,7 @@ struct ElfProgram {
     const std::size_t data = programTable + 2 * segmentSize;
     sectionTable = data + payload.size();
     bytes.assign(sectionTable + 3 * sectionSize, '\0');
-    bytes.replace(0, 4,
-                  "\x7F"
-                  "ELF");
+    bytes.replace(0, 4, "\177ELF");
     bytes[4] = is64 ? 2 : 1;
     bytes[5] = bigEndian ? 2 : 1;
     bytes[6] = 1;
