@@ -195,8 +195,9 @@ std::expected<Message, std::string> MessageOf(const std::optional<std::string>& 
                                  "; give a lock made by matelock-seal --lock, or matelock itself");
   if (!read) return std::unexpected(read.error());
   std::string line = ProgramLine(*read);
-  return Message{
-      .flagHex = read->slot.flagHex, .lockSlot = std::move(read->slot), .programLine = line};
+  return Message{.flagHex = read->slot.flagHex,
+                 .lockSlot = std::move(read->slot),
+                 .programLine = std::move(line)};
 }
 
 // Replaces the result line, the last that `out` holds, by its visible form: bytes at random, or
