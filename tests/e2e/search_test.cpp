@@ -222,9 +222,16 @@ TEST_F(SearchTest, FindsTheGamesThatOpenALock) {
   const RunResult notALock = Search({"--lock", "games.pgn", "games.pgn"});
   EXPECT_EQ(notALock.out, "");
   EXPECT_EQ(notALock.err,
-            "matelock-search: games.pgn: it holds no message slot: it is not a matelock program; "
-            "give a lock made by matelock-seal --lock, or matelock itself\n");
+            "matelock-search: games.pgn: it is not a program: neither an ELF nor a Windows (PE) "
+            "executable; give a lock made by matelock-seal --lock, or matelock itself\n");
   EXPECT_EQ(notALock.status, 2);
+  // A lock cut short, which would crash for every player, is refused as matelock-check does.
+  const std::string lock = ReadFile(dir_ / "lock");
+  WriteFile(dir_ / "cut", lock.substr(0, reveal::FindSlot(lock)->offset + reveal::kSlotSize));
+  const RunResult cut = Search({"--lock", "cut", "three.pgn"});
+  EXPECT_EQ(cut.out, "");
+  EXPECT_TRUE(cut.err.starts_with("matelock-search: cut: it is not a whole program: ")) << cut.err;
+  EXPECT_EQ(cut.status, 2);
 }
 
 // A made-up collection of mates, other endings and broken games, joined in varied ways: each
