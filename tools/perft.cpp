@@ -16,9 +16,9 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: matelock-perft DEPTH [FEN] [divide]\n"
-    "Counts the leaf nodes of the legal move tree DEPTH plies (0 to 20) deep from FEN, by\n"
-    "default the start position, and prints the count as its last line; with \"divide\", the\n"
-    "count below each legal move first.\n"
+    "Counts the leaf nodes of the legal move tree DEPTH plies (0 to 20) deep from\n"
+    "FEN, by default the start position, and prints the count as its last line;\n"
+    "with \"divide\", the count below each legal move first.\n"
     "\n"
     "  -h, --help     show this text\n"
     "      --version  show the version\n";
