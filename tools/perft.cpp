@@ -40,7 +40,8 @@ int Perft(std::vector<std::string> arguments) {
     return tools::UsageError(kProgram, "extra operand '" + operands[next] + "'");
   const auto depth = text::ParseInt(operands[0]);
   if (!depth || *depth < 0 || *depth > 20)
-    return tools::Fail(kProgram, "DEPTH must be a whole number from 0 to 20");
+    return tools::Fail(kProgram,
+                       "invalid DEPTH '" + operands[0] + "'; give a whole number from 0 to 20");
   const auto pos = chess::Position::FromFen(fen);
   if (!pos) return tools::Fail(kProgram, pos.error());
   const int plies = static_cast<int>(*depth);

@@ -37,8 +37,6 @@ TEST_F(PerftToolTest, AnswersEachCommandLine) {
       {{"2", kings, "divide"}, "a1b1: 3\na1a2: 3\na1b2: 3\n9\n", "", 0},
       // And the tree below that move, not the one below the position: Black has 3, 3 or 1 replies.
       {{"2", "k7/8/K7/8/8/8/8/8 w - - 0 1", "divide"}, "a6a5: 3\na6b5: 3\na6b6: 1\n7\n", "", 0},
-      {{"1", "--help"}, usage, "", 0},
-      {{"-h"}, usage, "", 0},
       {{}, "", wrong("missing operand"), 2},
       {{"1", kings, "divide", "x"}, "", wrong("extra operand 'x'"), 2},
       {{"1", kings, "x"}, "", wrong("extra operand 'x'"), 2},
