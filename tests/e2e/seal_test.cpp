@@ -151,7 +151,11 @@ TEST_F(SealTest, AnswersEachCommandLine) {
        2,
        "\n"},
       {{"mate.pgn", "\u0100"},
-       "matelock-seal: character U+0100 at byte 0 of the message is above U+00FF\n"},
+       "matelock-seal: character 1 of the message, U+0100, is above U+00FF: write it in Latin-1 "
+       "letters\n"},
+      {{"mate.pgn", "5 \u20ac"},
+       "matelock-seal: character 3 of the message, U+20AC '\u20ac', is above U+00FF: write EUR "
+       "instead\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
