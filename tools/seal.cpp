@@ -49,8 +49,10 @@ constexpr std::string_view kUsage =
 constexpr tools::Program kProgram{"matelock-seal", kUsage};
 
 // The message from its file: an editor or echo ends the last line, which is not the message's.
+// A line end is LF or CR LF; a CR alone is the message's own.
 std::string WithoutFinalLineEnd(std::string text) {
-  if (text.ends_with('\n')) text.pop_back();
+  if (!text.ends_with('\n')) return text;
+  text.pop_back();
   if (text.ends_with('\r')) text.pop_back();
   return text;
 }

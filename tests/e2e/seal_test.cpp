@@ -109,6 +109,12 @@ TEST_F(SealTest, AnswersEachCommandLine) {
       {{"--force", "mate.pgn", "x"}, wrong("--force needs --lock")},
       {{"--message-file", "-", "-"}, wrong("standard input can give either GAME or the message")},
       {{"--message-file", "m.txt", "mate.pgn", "x"}, wrong("extra operand 'x'")},
+      // One line end dropped from the end of a message file, LF or CR LF, and nothing else: the
+      // game's key starts "6a", and "x" seals as 4e.
+      {{"--message-file", "-", "mate.pgn"}, "", "4e\n", 0, "x\n"},
+      {{"--message-file", "-", "mate.pgn"}, "", "4e\n", 0, "x\r\n"},
+      {{"--message-file", "-", "mate.pgn"}, "", "4e6c\n", 0, "x\r"},
+      {{"--message-file", "-", "mate.pgn"}, "", "4e6b\n", 0, "x\n\n"},
       // After "--", a message may start with a dash; the game's key starts "6a".
       {{"--", "mate.pgn", "-x"}, "", "1b19\n", 0},
       {{"-", "-x"}, wrong("unknown option '-x'")},
