@@ -440,10 +440,9 @@ TEST_F(LockTest, MessageFromAFileOrStandardInput) {
 TEST_F(LockTest, RefusalsLeaveNothingBehind) {
   WriteFile(dir_ / "open.pgn", "1. e4 e5 *");
   WriteFile(dir_ / "taken", "someone's file");
-  // Another format version: the byte after the slot's marker.
-  const std::string marker("\x89MATELOCK\0SLOT\r\n", 16);
+  // Another format version.
   std::string otherVersion = original_;
-  otherVersion[otherVersion.find(marker) + 16] = '\x03';
+  otherVersion[reveal::FindSlot(original_)->offset + reveal::kSlotVersionAt] = '\x03';
   WriteFile(dir_ / "v3", otherVersion);
   // A Windows program with a certificate table, its slot further on.
   WriteFile(dir_ / "signed.exe", support::WindowsProgramHeaders(true, 8) + original_);

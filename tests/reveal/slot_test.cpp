@@ -29,11 +29,12 @@ TEST(SlotTest, TheBuiltInMessageIsReadFromTheSlot) {
 
 TEST(SlotTest, FindsTheOneSlotOrSaysWhy) {
   const std::string program = ProgramWith("abcd");
+  const std::size_t at = reveal::FindSlot(program)->offset;
   std::string otherVersion = program;
-  otherVersion[4 + reveal::kSlotMarkerSize] = 7;
+  otherVersion[at + reveal::kSlotVersionAt] = 7;
   std::string tooLong = program;
-  tooLong[4 + reveal::kSlotMarkerSize + 5] = 0x08;  // 2,052: four beyond the room
-  tooLong[4 + reveal::kSlotMarkerSize + 4] = 0x04;
+  tooLong[at + reveal::kSlotLengthAt + 1] = 0x08;  // 2,052: four beyond the room
+  tooLong[at + reveal::kSlotLengthAt] = 0x04;
   struct Case {
     const char* name;
     std::string bytes;
