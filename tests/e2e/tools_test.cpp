@@ -70,6 +70,11 @@ TEST_F(ToolsTest, AnswersTheCommandLineAlike) {
       EXPECT_EQ(r.err, c.err);
       EXPECT_EQ(r.status, c.status);
     }
+    // As Windows programs answer; elsewhere "/?" is a path like any other.
+    if (!support::kPosix) {
+      EXPECT_EQ(Run(tool.path, {.args = {"/?"}}).out, usage);
+      EXPECT_NE(Run(tool.path, {.args = {"/?", "x"}}).out, usage);
+    }
   }
 }
 
