@@ -10,4 +10,7 @@ namespace platform {
 // (Windows), they come from the system's wide command line instead, so no letter is lost.
 [[nodiscard]] std::vector<std::string> Arguments(int argc, char** argv);
 
+// Whether a lone "/?" asks for help, as Windows users expect of a program; elsewhere it is a path.
+[[nodiscard]] bool SlashQuestionAsksForHelp();
+
 }  // namespace platform

@@ -56,6 +56,8 @@ std::expected<Option, std::string> FindOption(const std::vector<Option>& options
 
 CommandLine ReadCommandLine(std::vector<std::string> arguments, const Program& program,
                             std::initializer_list<Option> options) {
+  if (arguments.size() == 1 && arguments[0] == "/?" && platform::SlashQuestionAsksForHelp())
+    return {.operands = {}, .exitStatus = Finish(program, program.usage, 0), .options = {}};
   std::vector<Option> known(options);
   known.insert(known.end(), {{"--help"}, {"-h"}, {"--version"}});
   CommandLine line;

@@ -16,9 +16,9 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: matelock-perft DEPTH [FEN] [divide]\n"
-    "Counts the leaf nodes of the legal move tree DEPTH plies (0 to 20) deep from FEN, by\n"
-    "default the start position, and prints the count as its last line; with \"divide\", the\n"
-    "count below each legal move first.\n"
+    "Counts the leaf nodes of the legal move tree DEPTH plies (0 to 20) deep from\n"
+    "FEN, by default the start position, and prints the count as its last line;\n"
+    "with \"divide\", the count below each legal move first.\n"
     "\n"
     "  -h, --help     show this text\n"
     "      --version  show the version\n";
@@ -40,7 +40,8 @@ int Perft(std::vector<std::string> arguments) {
     return tools::UsageError(kProgram, "extra operand '" + operands[next] + "'");
   const auto depth = text::ParseInt(operands[0]);
   if (!depth || *depth < 0 || *depth > 20)
-    return tools::Fail(kProgram, "DEPTH must be a whole number from 0 to 20");
+    return tools::Fail(kProgram,
+                       "invalid DEPTH '" + operands[0] + "'; give a whole number from 0 to 20");
   const auto pos = chess::Position::FromFen(fen);
   if (!pos) return tools::Fail(kProgram, pos.error());
   const int plies = static_cast<int>(*depth);

@@ -34,23 +34,25 @@ constexpr std::string_view kUsage =
     "--lock, writes OUT: a copy of the matelock program PROGRAM that reveals it.\n"
     "MESSAGE is UTF-8 text of 1 to 1024 characters, each up to U+00FF.\n"
     "\n"
-    "  --lock PROGRAM       the matelock program to copy (matelock or matelock.exe)\n"
-    "  --output OUT         where the lock goes; an existing file is replaced only\n"
-    "                       with --force\n"
-    "  --force              replace OUT if it exists\n"
-    "  --message-file FILE  read MESSAGE from FILE (- reads standard input) less\n"
-    "                       one line end at its end: keeps a secret out of the\n"
-    "                       shell's history and the list of processes\n"
-    "  -h, --help           show this text\n"
-    "      --version        show the version\n"
+    "      --lock PROGRAM       the matelock program to copy (matelock, matelock.exe)\n"
+    "      --output OUT         where the lock goes; an existing file is replaced\n"
+    "                           only with --force\n"
+    "      --force              replace OUT if it exists\n"
+    "      --message-file FILE  read MESSAGE from FILE (- reads standard input)\n"
+    "                           less one line end at its end: keeps a secret out\n"
+    "                           of the shell's history and the list of processes\n"
+    "  -h, --help               show this text\n"
+    "      --version            show the version\n"
     "\n"
     "Exit status 0 when sealed, 2 for an error. A lock to be signed is signed after\n"
     "sealing.\n";
 constexpr tools::Program kProgram{"matelock-seal", kUsage};
 
 // The message from its file: an editor or echo ends the last line, which is not the message's.
+// A line end is LF or CR LF; a CR alone is the message's own.
 std::string WithoutFinalLineEnd(std::string text) {
-  if (text.ends_with('\n')) text.pop_back();
+  if (!text.ends_with('\n')) return text;
+  text.pop_back();
   if (text.ends_with('\r')) text.pop_back();
   return text;
 }

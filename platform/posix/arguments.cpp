@@ -8,4 +8,6 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   return arguments;
 }
 
+bool SlashQuestionAsksForHelp() { return false; }
+
 }  // namespace platform

@@ -20,4 +20,6 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   return arguments;
 }
 
+bool SlashQuestionAsksForHelp() { return true; }
+
 }  // namespace platform

@@ -1,5 +1,6 @@
-// What the Windows backends share: owned handles, UTF-8 and UTF-16 conversions, and the
-// system's messages. Only files in platform/windows include this.
+// What the Windows backends share: owned handles, UTF-8 and UTF-16 conversions, the system's
+// messages, and the console control handlers by which child processes and new files meet an
+// interrupt. Only files in platform/windows include this.
 #pragma once
 
 #include <windows.h>

@@ -1,5 +1,5 @@
 // matelock-check as a player runs it: the verdict on a game file in words, its errors shown where
-// they lie as compilers show them, and the options every companion program answers.
+// they lie as compilers show them, and its own options.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -129,8 +129,8 @@ TEST_F(CheckTest, ExitStatusSaysWhetherTheGameIsCheckmate) {
   }
 }
 
-// The command line as the GNU tools read theirs: help and version on standard output, a wrong
-// command line named in two lines on standard error, "-" for standard input.
+// matelock-check's own command line (ToolsTest has the rules all programs share): its options,
+// one FILE at most, "-" for standard input.
 TEST_F(CheckTest, AnswersEachCommandLine) {
   const std::string usage = Check({"--help"}).out;
   EXPECT_TRUE(usage.starts_with(kUsageLine + "\n")) << usage;
@@ -145,16 +145,6 @@ TEST_F(CheckTest, AnswersEachCommandLine) {
     std::string err = "";
     std::optional<std::string> in = std::nullopt;
   } cases[] = {
-      {{"--help"}, 0, usage},
-      {{"-h", "--bogus"}, 0, usage},
-      {{"--version"},
-       0,
-       "matelock-check (matelock) " MATELOCK_VERSION "\nCopyright (C) 2026 the matelock authors\n"
-       "License MIT: <https://opensource.org/license/mit>\n"
-       "This is free software: you are free to change and redistribute it.\n"
-       "There is NO WARRANTY, to the extent permitted by law.\n"},
-      {{"--bogus", "x.pgn"}, 2, "", wrong("unknown option '--bogus'")},
-      {{"-x"}, 2, "", wrong("unknown option '-x'")},
       {{"--unicode=1"}, 2, "", wrong("option '--unicode' takes no argument")},
       {{"x.pgn", "--lock"}, 2, "", wrong("option '--lock' requires an argument")},
       {{"a.pgn", "b.pgn"}, 2, "", wrong("extra operand 'b.pgn'")},

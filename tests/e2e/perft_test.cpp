@@ -20,7 +20,9 @@ TEST_F(PerftToolTest, AnswersEachCommandLine) {
     return "matelock-perft: " + what + "\nTry 'matelock-perft --help' for more information.\n";
   };
   const std::string kings = "8/8/8/8/8/8/8/K6k w - - 0 1";
-  const std::string depthError = "matelock-perft: DEPTH must be a whole number from 0 to 20\n";
+  auto depthError = [](const std::string& operand) {
+    return "matelock-perft: invalid DEPTH '" + operand + "'; give a whole number from 0 to 20\n";
+  };
   struct Case {
     std::vector<std::string> args;
     std::string out, err;
@@ -35,8 +37,6 @@ TEST_F(PerftToolTest, AnswersEachCommandLine) {
       {{"2", kings, "divide"}, "a1b1: 3\na1a2: 3\na1b2: 3\n9\n", "", 0},
       // And the tree below that move, not the one below the position: Black has 3, 3 or 1 replies.
       {{"2", "k7/8/K7/8/8/8/8/8 w - - 0 1", "divide"}, "a6a5: 3\na6b5: 3\na6b6: 1\n7\n", "", 0},
-      {{"1", "--help"}, usage, "", 0},
-      {{"-h"}, usage, "", 0},
       {{}, "", wrong("missing operand"), 2},
       {{"1", kings, "divide", "x"}, "", wrong("extra operand 'x'"), 2},
       {{"1", kings, "x"}, "", wrong("extra operand 'x'"), 2},
@@ -46,15 +46,13 @@ TEST_F(PerftToolTest, AnswersEachCommandLine) {
       {{"1", "divide", "divide"}, "", wrong("extra operand 'divide'"), 2},
       {{"--divide", "1"}, "", wrong("unknown option '--divide'"), 2},
       {{"-1"}, "", wrong("unknown option '-1'"), 2},
-      {{"21"}, "", depthError, 2},
-      {{"two"}, "", depthError, 2},
+      {{"21"}, "", depthError("21"), 2},
+      {{"two"}, "", depthError("two"), 2},
       {{"1", "bad fen"},
        "",
        "matelock-perft: chess: fen invalid notiation bad fen must have 6 sections\n",
        2},
   };
-  EXPECT_TRUE(Run(MATELOCK_PERFT_PATH, {.args = {"--version"}})
-                  .out.starts_with("matelock-perft (matelock) " MATELOCK_VERSION "\n"));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     RunResult r = Run(MATELOCK_PERFT_PATH, {.args = c.args});

@@ -254,6 +254,13 @@ TEST_F(RunTest, ClosedOrFailingStandardStreamsDoNotChangeTheRun) {
   RunResult r = Run({.out = Output::Closed});
   EXPECT_EQ(r.err, "chess: pgn invalid move error chess: invalid move e2e5 on move 1\n");
   EXPECT_EQ(r.status, 2);
+  // With standard input and error both closed, the engine's pipes could take their descriptors
+  // and the error meant for the user would go to the engine: it gets its commands alone.
+  if (support::kPosix) {
+    r = Run({.inClosed = true, .errClosed = true, .env = kRecordEngine});
+    EXPECT_EQ(r.status, 2);
+    ExpectEngineShutDown();
+  }
 }
 
 // However the engine goes before the handshake is done, the run ends the same way every time;

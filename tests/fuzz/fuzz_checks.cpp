@@ -730,7 +730,7 @@ Result CheckSlot(std::string_view bytes) {
   if (found.size() == 1 && bytes.size() - found[0] >= reveal::kSlotKeyCheckAt) {
     const std::size_t at = found[0];
     version = field(at + reveal::kSlotVersionAt);
-    const std::size_t header = version == 1 ? 24 : 28;
+    const std::size_t header = reveal::SlotHeaderSize(version);
     const std::size_t check = at + reveal::kSlotKeyCheckAt;
     const bool known = version == 1 || version == 2;
     if (known && bytes.size() - at >= header + reveal::kSlotRoom &&

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "reveal/seal.h"
+
 namespace fuzz {
 
 namespace {
@@ -102,7 +104,7 @@ std::expected<std::string, std::string> ReferenceSeal(std::string_view key,
     std::uint32_t codePoint = at(0) - kLeadBase[form->length];
     for (std::size_t i = 1; i < form->length; ++i) codePoint = codePoint * 64 + (at(i) - 0x80);
     if (codePoint > 0xFF)
-      return std::unexpected("character " + CodePointText(codePoint) + where + " is above U+00FF");
+      return std::unexpected(reveal::AboveLatin1(index + 1, codePoint));  // the wording alone
     const unsigned v = codePoint ^ static_cast<unsigned char>(key[index % key.size()]);
     flagHex += kLower[v / 16];
     flagHex += kLower[v % 16];

@@ -17,8 +17,8 @@ std::expected<std::string, std::string> ReferenceDecodeHex(std::string_view text
 std::string ReferenceDecipher(std::string_view bytes, std::string_view key);
 
 // The lower-case hexadecimal text that ReferenceDecipher turns back into `message` with `key`.
-// Errors: an empty key, bytes that are not well-formed UTF-8 or a character above U+00FF, the
-// last two naming the byte offset of the character.
+// Errors: an empty key, bytes that are not well-formed UTF-8 (named by the byte offset of the
+// character) or a character above U+00FF (named by its place, in the product's words).
 std::expected<std::string, std::string> ReferenceSeal(std::string_view key,
                                                       std::string_view message);
 

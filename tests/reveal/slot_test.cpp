@@ -29,11 +29,12 @@ TEST(SlotTest, TheBuiltInMessageIsReadFromTheSlot) {
 
 TEST(SlotTest, FindsTheOneSlotOrSaysWhy) {
   const std::string program = ProgramWith("abcd");
+  const std::size_t at = reveal::FindSlot(program)->offset;
   std::string otherVersion = program;
-  otherVersion[4 + reveal::kSlotMarkerSize] = 7;
+  otherVersion[at + reveal::kSlotVersionAt] = 7;
   std::string tooLong = program;
-  tooLong[4 + reveal::kSlotMarkerSize + 5] = 0x08;  // 2,052: four beyond the room
-  tooLong[4 + reveal::kSlotMarkerSize + 4] = 0x04;
+  tooLong[at + reveal::kSlotLengthAt + 1] = 0x08;  // 2,052: four beyond the room
+  tooLong[at + reveal::kSlotLengthAt] = 0x04;
   struct Case {
     const char* name;
     std::string bytes;
@@ -124,17 +125,33 @@ TEST(SlotTest, WritingClearsTheFormerMessage) {
 
 // A Windows program's certificate table is the fifth data directory of its optional header.
 TEST(SlotTest, SeesAnAuthenticodeSignature) {
-  auto pe = [](bool pe32Plus, std::uint32_t certificateSize, std::size_t length = 0x200) {
-    return support::WindowsProgramHeaders(pe32Plus, certificateSize).substr(0, length);
+  using support::WindowsProgramHeaders;
+  const struct {
+    const char* name;
+    std::string program;
+    bool isSigned;
+  } cases[] = {
+      {"PE32+", WindowsProgramHeaders(true, 0x1000), true},
+      {"PE32", WindowsProgramHeaders(false, 8), true},
+      {"a certificate table of no size", WindowsProgramHeaders(true, 0), false},
+      // Its offset takes more than the DOS header's low byte.
+      {"the PE header at 0x100", WindowsProgramHeaders(true, 8, 0x100), true},
+      {"the PE header at 0x10000", WindowsProgramHeaders(false, 8, 0x10000), true},
+      {"cut short in its optional header", WindowsProgramHeaders(true, 0x1000).substr(0, 0x100),
+       false},
+      {"cut short in its file header", WindowsProgramHeaders(true, 0x1000).substr(0, 0x80 + 4 + 10),
+       false},
+      {"cut short in its signature", WindowsProgramHeaders(true, 0x1000).substr(0, 0x82), false},
+      {"an ELF program",
+       "\x7f"
+       "ELF",
+       false},
+      {"a DOS header alone", "MZ", false},
   };
-  EXPECT_TRUE(reveal::HasCodeSignature(pe(true, 0x1000)));
-  EXPECT_TRUE(reveal::HasCodeSignature(pe(false, 8)));
-  EXPECT_FALSE(reveal::HasCodeSignature(pe(true, 0)));
-  EXPECT_FALSE(reveal::HasCodeSignature(pe(true, 0x1000, 0x100)));  // cut short
-  EXPECT_FALSE(
-      reveal::HasCodeSignature("\x7f"
-                               "ELF"));
-  EXPECT_FALSE(reveal::HasCodeSignature("MZ"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(reveal::HasCodeSignature(c.program), c.isSigned);
+  }
 }
 
 }  // namespace

@@ -97,6 +97,8 @@ struct ProgramRun {
   std::optional<std::string> in = std::nullopt;
   // Whether it has no standard input at all: descriptor 0 closed. POSIX systems only.
   bool inClosed = false;
+  // Whether it has no standard error at all: descriptor 2 closed. POSIX systems only.
+  bool errClosed = false;
   std::map<std::string, std::string> env = {};  // on top of this process's environment
   Output out = Output::File;
   // The memory the program may take, in bytes; 0 for no limit. On POSIX systems its address

@@ -206,7 +206,11 @@ StartedProgram::StartedProgram(const fs::path& dir, const fs::path& program, con
   } else {
     ::close(STDOUT_FILENO);
   }
-  MoveTo(err, STDERR_FILENO);
+  if (run.errClosed) {
+    ::close(STDERR_FILENO);
+  } else {
+    MoveTo(err, STDERR_FILENO);
+  }
   if (run.memoryLimit != 0) ::setrlimit(RLIMIT_AS, &limit);
   if (run.fileSizeLimit != 0) ::setrlimit(RLIMIT_FSIZE, &fileSizeLimit);
   // As a terminal starts its foreground job: the signals a test sends act as by default, and none

@@ -7,16 +7,18 @@
 
 namespace support {
 
-// 0x200 bytes that begin a Windows program: the DOS header, pointing at the PE header at 0x80,
-// whose optional header (PE32+ or PE32) has 16 data directories. The fifth, the certificate
-// table, is `certificateSize` bytes long: 0 for an unsigned program.
-inline std::string WindowsProgramHeaders(bool pe32Plus, std::uint32_t certificateSize) {
-  std::string bytes(0x200, '\0');
+// The bytes that begin a Windows program, 0x200 of them with the PE header at its usual 0x80: the
+// DOS header, pointing at the PE header at `peAt`, whose optional header (PE32+ or PE32) has 16
+// data directories. The fifth, the certificate table, is `certificateSize` bytes long: 0 for an
+// unsigned program.
+inline std::string WindowsProgramHeaders(bool pe32Plus, std::uint32_t certificateSize,
+                                         std::uint32_t peAt = 0x80) {
+  std::string bytes(peAt + 0x180, '\0');
   bytes.replace(0, 2, "MZ");
-  bytes[0x3C] = '\x80';
-  bytes.replace(0x80, 4, std::string("PE\0\0", 4));
-  bytes[0x80 + 20] = pe32Plus ? '\xF0' : '\xE0';  // the optional header's size
-  const std::size_t optional = 0x98;
+  for (std::size_t i = 0; i < 4; ++i) bytes[0x3C + i] = static_cast<char>(peAt >> (8 * i));
+  bytes.replace(peAt, 4, std::string("PE\0\0", 4));
+  bytes[peAt + 20] = pe32Plus ? '\xF0' : '\xE0';  // the optional header's size
+  const std::size_t optional = peAt + 24;
   bytes.replace(optional, 2, pe32Plus ? "\x0B\x02" : "\x0B\x01");
   const std::size_t directories = optional + (pe32Plus ? 112 : 96);
   bytes[directories - 4] = 16;
