@@ -49,3 +49,15 @@ show_skipped() {
     [ -z "$lines" ] || printf 'Skipped, and why:\n%s\n' "$lines"
   }
 }
+
+# Prints the time that the packages' files carry, in seconds since 1970: the last commit's, or in
+# a tree that is no git checkout of its own (unpacked from an archive), that of the changelog's
+# latest entry, as Debian's tools take it. The clock of the machine that builds never counts.
+source_date_epoch() {
+  if [ "$(git rev-parse --is-inside-work-tree 2>/dev/null)" = true ] &&
+    [ -z "$(git rev-parse --show-cdup)" ]; then
+    git log -1 --format=%ct
+  else
+    dpkg-parsechangelog -l packaging/changelog -S Timestamp
+  fi
+}
