@@ -6,7 +6,9 @@
 // go to standard output; on checkmate also matelock's last three lines, with the message built
 // into this program or into the lock PROGRAM. Exit status 0 for a checkmate, 1 for any other
 // game, 2 for an error, said on standard error with the notes on what the reader passed over.
-// A lock that holds its key's fingerprint gets a certain verdict: 0 opens it, 1 does not.
+// A lock that holds its key's fingerprint gets a certain verdict: 0 opens it, 1 does not. A last
+// line says which matelock release the lock is, its message aside, or that these tools cannot
+// vouch for it; it changes neither the verdict nor the status.
 #include <expected>
 #include <optional>
 #include <string>
@@ -21,6 +23,7 @@
 #include "reveal/flag.h"
 #include "reveal/key.h"
 #include "reveal/lock.h"
+#include "reveal/release.h"
 #include "reveal/report.h"
 #include "text/utf8.h"
 #include "text/visible.h"
@@ -36,7 +39,8 @@ constexpr std::string_view kUsage =
     "\n"
     "  --unicode       show the pieces as chess figurines\n"
     "  --lock PROGRAM  reveal the message sealed into PROGRAM, a matelock lock, instead of\n"
-    "                  the one built into matelock-check\n"
+    "                  the one built into matelock-check, and say which matelock\n"
+    "                  release PROGRAM is, where these tools know it\n"
     "  -h, --help      show this text\n"
     "      --version   show the version\n"
     "\n"
@@ -162,19 +166,38 @@ void AddLine(std::string& out, std::string_view label, std::string_view value) {
   out += '\n';
 }
 
+// The line on the lock `lock`: the release it is, its message aside, or that these tools cannot
+// say. Never more: the message is the author's, whatever the program.
+std::string ProgramLine(const tools::ProgramWithSlot& lock) {
+  const auto release = reveal::WhichRelease(lock.bytes, lock.slot, reveal::KnownReleases());
+  if (!release) return "Program: these tools cannot vouch for it: " + release.error() + "\n";
+  if (!*release)
+    return "Program: these tools cannot vouch for it: it is none of the matelock releases they "
+           "know (" +
+           std::string(reveal::kWhatElseItMayBe) + ")\n";
+  return "Program: matelock " + std::string((*release)->version) + " for " +
+         std::string((*release)->platform) + ", nothing changed but its message\n";
+}
+
 // The message that the report deciphers, as hexadecimal text: the one built in, or the one in
-// the slot of the lock at `program`, whose slot is then kept. The error is the whole line to show.
+// the slot of the lock at `program`, whose slot is then kept with the line on its release. The
+// error is the whole line to show.
 struct Message {
   std::expected<std::string, std::string> flagHex;
   std::optional<reveal::FoundSlot> lockSlot;
+  std::string programLine;  // "" without a lock
 };
 std::expected<Message, std::string> MessageOf(const std::optional<std::string>& program) {
-  if (!program) return Message{.flagHex = reveal::BuiltInFlag(), .lockSlot = std::nullopt};
+  if (!program)
+    return Message{.flagHex = reveal::BuiltInFlag(), .lockSlot = std::nullopt, .programLine = {}};
   auto read =
       tools::ReadProgramWithSlot(*program, "; give the path of a matelock lock",
                                  "; give a lock made by matelock-seal --lock, or matelock itself");
   if (!read) return std::unexpected(read.error());
-  return Message{.flagHex = read->slot.flagHex, .lockSlot = std::move(read->slot)};
+  std::string line = ProgramLine(*read);
+  return Message{.flagHex = read->slot.flagHex,
+                 .lockSlot = std::move(read->slot),
+                 .programLine = std::move(line)};
 }
 
 // Replaces the result line, the last that `out` holds, by its visible form: bytes at random, or
@@ -215,6 +238,13 @@ int Check(std::vector<std::string> arguments) {
   const auto record = tools::ReadGameFile(kProgram, path);
   if (!record) return record.error();
 
+  // The verdict's last line, then the one on the lock's program, which changes neither the
+  // verdict nor the status.
+  auto finish = [&message](std::string& out, int status) {
+    out += message->programLine;
+    return tools::Finish(kProgram, out, status);
+  };
+
   const Position& position = record->CurrentPosition();
   const game::EndMethod method = record->Method();
   std::string out = Board(position, figurines);
@@ -225,7 +255,7 @@ int Check(std::vector<std::string> arguments) {
   AddLine(out, "Reason: ", Reason(position, method));
   if (method != game::EndMethod::Checkmate) {
     if (certain) out += "Lock: this game does not open the lock: it does not end in checkmate\n";
-    return tools::Finish(kProgram, out, 1);
+    return finish(out, 1);
   }
   // matelock's own lines, its decoding error included should the message have one.
   const auto result = reveal::WriteMateLines(record->Moves(), message->flagHex,
@@ -237,11 +267,12 @@ int Check(std::vector<std::string> arguments) {
     if (!key) return tools::Fail(kProgram, key.error());
     const auto verdict = reveal::MatchKey(*message->lockSlot, *key);
     if (!verdict) return tools::Fail(kProgram, verdict.error());
-    return tools::Finish(kProgram, out, SayWhetherItOpens(out, *verdict));
+    const int status = SayWhetherItOpens(out, *verdict);
+    return finish(out, status);
   }
   if (!reveal::ReadsAsText(*result))
     out += "Warning: this game's key is probably not the one the message was sealed with\n";
-  return tools::Finish(kProgram, out, 0);
+  return finish(out, 0);
 }
 
 }  // namespace

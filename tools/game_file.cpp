@@ -5,6 +5,7 @@
 #include "game/game_file.h"
 #include "platform/console.h"
 #include "platform/file.h"
+#include "reveal/program_file.h"
 #include "tools/read_error.h"
 
 namespace tools {
@@ -38,7 +39,7 @@ std::expected<game::GameRecord, int> ReadGameFile(const Program& program, const 
 
 std::expected<ProgramWithSlot, std::string> ReadProgramWithSlot(const std::string& path,
                                                                 std::string_view ifUnreadable,
-                                                                std::string_view ifNoSlot) {
+                                                                std::string_view ifRefused) {
   // Standard input would be read to its end for the program, leaving nothing for a game there,
   // and a program is not piped in.
   if (path == "-")
@@ -46,8 +47,11 @@ std::expected<ProgramWithSlot, std::string> ReadProgramWithSlot(const std::strin
                            std::string(ifUnreadable));
   auto bytes = ReadWholeFile(path);
   if (!bytes) return std::unexpected(bytes.error() + std::string(ifUnreadable));
+  // A copy cut short can still hold its slot, and a lock made from it would crash.
+  if (auto whole = reveal::CheckWholeProgram(*bytes); !whole)
+    return std::unexpected(path + ": " + whole.error() + std::string(ifRefused));
   auto slot = reveal::FindSlot(*bytes);
-  if (!slot) return std::unexpected(path + ": " + slot.error() + std::string(ifNoSlot));
+  if (!slot) return std::unexpected(path + ": " + slot.error() + std::string(ifRefused));
   return ProgramWithSlot{.bytes = std::move(*bytes), .slot = std::move(*slot)};
 }
 

@@ -35,10 +35,11 @@ struct ProgramWithSlot {
   reveal::FoundSlot slot;
 };
 
-// The matelock program at `path`, the argument of --lock, which is never standard input. The
-// error is the line to show: "-" refused or the file's failure, and then `ifUnreadable`; or
-// "PATH: <what is wrong with its slot>" and then `ifNoSlot`.
+// The matelock program at `path`, the argument of --lock, which is never standard input: a whole
+// program (reveal/program_file.h) with a message slot. The error is the line to show: "-"
+// refused or the file's failure, and then `ifUnreadable`; or "PATH: <why it is not a whole
+// program, or what is wrong with its slot>" and then `ifRefused`.
 [[nodiscard]] std::expected<ProgramWithSlot, std::string> ReadProgramWithSlot(
-    const std::string& path, std::string_view ifUnreadable, std::string_view ifNoSlot);
+    const std::string& path, std::string_view ifUnreadable, std::string_view ifRefused);
 
 }  // namespace tools

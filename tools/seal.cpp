@@ -17,6 +17,7 @@
 #include "reveal/decipher.h"
 #include "reveal/key.h"
 #include "reveal/lock.h"
+#include "reveal/release.h"
 #include "reveal/seal.h"
 #include "reveal/slot.h"
 #include "tools/command_line.h"
@@ -124,6 +125,8 @@ std::expected<void, std::string> WriteLock(const Lock& lock, const std::string& 
                            " carries a code signature, which sealing would break; seal the "
                            "unsigned program, then sign the lock");
   if (auto target = CheckTarget(lock); !target) return target;
+  // Taken before the slot is rewritten, though sealing leaves it as it is.
+  const auto release = reveal::WhichRelease(read->bytes, read->slot, reveal::KnownReleases());
 
   // A program of an earlier release reads only the slot format it was built with, which has no
   // room for the fingerprint.
@@ -149,6 +152,17 @@ std::expected<void, std::string> WriteLock(const Lock& lock, const std::string& 
     if (!lock.force && platform::Exists(lock.output))
       return std::unexpected(ExistsError(lock.output));
     return std::unexpected(CannotWrite(lock.output, placed.error()));
+  }
+  // Sealed all the same: a build from source makes a lock that works as well, only matelock-check
+  // cannot tell a player which program it is.
+  if (!release) {
+    platform::WriteErr(std::string(kProgram.name) + ": note: cannot tell whether " + lock.program +
+                       " is a matelock release: " + release.error() + "\n");
+  } else if (!*release) {
+    platform::WriteErr(std::string(kProgram.name) + ": note: " + lock.program +
+                       " is no matelock release these tools know (" +
+                       std::string(reveal::kWhatElseItMayBe) +
+                       "), so matelock-check cannot vouch for the lock\n");
   }
   return {};
 }

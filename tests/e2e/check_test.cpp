@@ -63,6 +63,7 @@ TEST_F(CheckTest, ExitStatusSaysWhetherTheGameIsCheckmate) {
   WriteFile(dir_ / "decode.pgn", "1. e4 e5 2. Ke3");
   WriteFile(dir_ / "illegal.pgn", "1. e2e5 *");
   WriteFile(dir_ / "fen.pgn", "[FEN \"8/8/8/8/8/8/8/8 w - - 0 0\"]\n");
+  WriteFile(dir_ / "cut", ReadFile(MATELOCK_PATH).substr(0, 40));
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -92,8 +93,19 @@ TEST_F(CheckTest, ExitStatusSaysWhetherTheGameIsCheckmate) {
            "; give the path of a matelock lock"},
       {{"--lock", "demo.pgn", "demo.pgn"},
        2,
-       "matelock-check: demo.pgn: it holds no message slot: it is not a matelock program; give "
-       "a lock made by matelock-seal --lock, or matelock itself"},
+       "matelock-check: demo.pgn: it is not a program: neither an ELF nor a Windows (PE) "
+       "executable; give a lock made by matelock-seal --lock, or matelock itself"},
+      {{"--lock", MATELOCK_PERFT_PATH, "demo.pgn"},
+       2,
+       "matelock-check: " MATELOCK_PERFT_PATH ": it holds no message slot: it is not a matelock "
+       "program; give a lock made by matelock-seal --lock, or matelock itself"},
+      // A lock cut short crashes for every player: refused, as matelock-seal refuses to make one.
+      {{"--lock", "cut", "demo.pgn"},
+       2,
+       std::string("matelock-check: cut: it is not a whole program: its ") +
+           (support::kPosix ? "ELF" : "DOS") +
+           " header reaches past the end of the file; give a lock made by matelock-seal --lock, "
+           "or matelock itself"},
       {{"--lock", "-", "demo.pgn"},
        2,
        "matelock-check: --lock reads a program file, not standard input ('-'); give the path of "

@@ -9,6 +9,7 @@
 
 #include "reveal/slot.h"
 #include "scratch_dir.h"
+#include "tests/support/program_files.h"
 #include "tests/support/windows_program.h"
 #include "text/visible.h"
 
@@ -20,6 +21,22 @@ namespace texts = support::texts;
 const std::string kResultLine = std::string("Result: ") + SEALED_MESSAGE;
 // A program's file name as the system runs it.
 const std::string kExe = support::kPosix ? "" : ".exe";
+
+// matelock-seal's note on a PROGRAM it does not know, such as this build's matelock: it knows
+// none but the releases (seal_knowing_matelock knows this build's as its own).
+std::string UnknownNote(const std::string& program) {
+  return "matelock-seal: note: " + program +
+         " is no matelock release these tools know (a build from source, another release, or a "
+         "changed program), so matelock-check cannot vouch for the lock\n";
+}
+
+// matelock-check's last line on a lock: vouched for by the tools that know its program, only.
+const std::string kVouched = std::string("Program: matelock ") + MATELOCK_VERSION + " for " +
+                             (support::kPosix ? "Linux x86-64" : "Windows x86-64") +
+                             ", nothing changed but its message\n";
+const std::string kUnvouched =
+    "Program: these tools cannot vouch for it: it is none of the matelock releases they know (a "
+    "build from source, another release, or a changed program)\n";
 
 class SealTest : public ScratchDirTest {
  protected:
@@ -194,7 +211,7 @@ TEST_F(LockTest, LockRevealsTheMessageAndTheOriginalItsOwn) {
   RunResult sealed =
       Seal({"--lock", program_, "--output", "lock" + kExe, "mate.pgn", SEALED_MESSAGE});
   EXPECT_EQ(sealed.out, "");
-  EXPECT_EQ(sealed.err, "");
+  EXPECT_EQ(sealed.err, UnknownNote(program_));
   EXPECT_EQ(sealed.status, 0);
   EXPECT_EQ(ReadFile(dir_ / program_), original_);
   EXPECT_EQ(Listing(), (std::set<std::string>{program_, "lock" + kExe, "mate.pgn"}));
@@ -233,16 +250,17 @@ TEST_F(LockTest, LockRevealsTheMessageAndTheOriginalItsOwn) {
         << checked.out << "\n"
         << played.out;
     EXPECT_TRUE(checked.out.ends_with(
-        garbled ? "Lock: this game does not open the lock: its key is not the one the message "
-                  "was sealed with, so the Result line is not the message\n"
-                : "Lock: this game opens the lock\n"))
+        (garbled ? "Lock: this game does not open the lock: its key is not the one the message "
+                   "was sealed with, so the Result line is not the message\n"
+                 : "Lock: this game opens the lock\n") +
+        kUnvouched))
         << checked.out;
     EXPECT_EQ(checked.status, garbled ? 1 : 0);
   }
   const RunResult open =
       Run(MATELOCK_CHECK_PATH, {.args = {"--lock", "lock" + kExe, "-"}, .in = "1. e4 e5"});
-  EXPECT_TRUE(
-      open.out.ends_with("Lock: this game does not open the lock: it does not end in checkmate\n"));
+  EXPECT_TRUE(open.out.ends_with(
+      "Lock: this game does not open the lock: it does not end in checkmate\n" + kUnvouched));
   EXPECT_EQ(open.status, 1);
 }
 
@@ -276,7 +294,11 @@ TEST_F(LockTest, ATamperedFingerprintOpensNothing) {
     tampered[c.at] = c.value == tampered[c.at] ? static_cast<char>(c.value + 1) : c.value;
     WriteFile(dir_ / lock, tampered);
     const RunResult checked = Run(MATELOCK_CHECK_PATH, {.args = {"--lock", lock, "mate.pgn"}});
-    EXPECT_EQ(LastLine(c.status == 2 ? checked.err : checked.out), c.lastLine);
+    if (c.status == 2) {
+      EXPECT_EQ(LastLine(checked.err), c.lastLine);
+    } else {
+      EXPECT_TRUE(checked.out.ends_with(c.lastLine + kUnvouched)) << checked.out;
+    }
     EXPECT_EQ(checked.status, c.status);
   }
 }
@@ -292,7 +314,8 @@ TEST_F(LockTest, ALockFromAnEarlierReleaseKeepsItsFormat) {
   EXPECT_EQ(sealed.err, "matelock-seal: note: " + earlier +
                             " reads the slot format of matelock 1.0.0, which holds no "
                             "fingerprint of the key: matelock-check can only say whether a "
-                            "game probably opens the lock\n");
+                            "game probably opens the lock\n" +
+                            UnknownNote(earlier));
   ASSERT_EQ(sealed.status, 0);
   const auto slot = reveal::FindSlot(ReadFile(dir_ / lock));
   ASSERT_TRUE(slot) << slot.error();
@@ -303,14 +326,75 @@ TEST_F(LockTest, ALockFromAnEarlierReleaseKeepsItsFormat) {
   EXPECT_TRUE(RunLock(lock, game).out.ends_with("Result: Line one\r\nline two\n"));
   // Line ends of either system are text: no warning for the author's own game.
   const RunResult own = Run(MATELOCK_CHECK_PATH, {.args = {"--lock", lock, "mate.pgn"}});
-  EXPECT_TRUE(own.out.ends_with("Result: Line one\r\nline two\n")) << own.out;
+  EXPECT_TRUE(own.out.ends_with("Result: Line one\r\nline two\n" + kUnvouched)) << own.out;
   EXPECT_EQ(own.status, 0);
   const RunResult other =
       Run(MATELOCK_CHECK_PATH, {.args = {"--lock", lock, "-"}, .in = "1. f3 e5 2. g4 Qh4#"});
   EXPECT_TRUE(other.out.ends_with(
-      "Warning: this game's key is probably not the one the message was sealed with\n"))
+      "Warning: this game's key is probably not the one the message was sealed with\n" +
+      kUnvouched))
       << other.out;
   EXPECT_EQ(other.status, 0);
+}
+
+// The tools that know this build's matelock as their release's (seal_knowing_matelock,
+// check_knowing_matelock) vouch for it and for a lock sealed from it, and for nothing else: not
+// a copy with one byte changed outside the slot, nor one with bytes appended, nor an earlier
+// release's program. The tools that know no such release vouch for none, without calling any of
+// them changed. The line changes neither the verdict nor the exit status.
+TEST_F(LockTest, VouchesOnlyForTheReleasesItKnows) {
+  const std::string lock = "lock" + kExe;
+  const RunResult sealed = Run(SEAL_KNOWING_MATELOCK_PATH,
+                               {.args = {"--lock", program_, "--output", lock, "mate.pgn", "x"}});
+  EXPECT_EQ(sealed.err, "") << "a known release is sealed without a note";
+  ASSERT_EQ(sealed.status, 0);
+  const std::string bytes = ReadFile(dir_ / lock);
+  std::string changed = bytes;
+  changed[reveal::FindSlot(bytes)->offset - 1] ^= 0x20;  // data before the slot, not a header
+  WriteFile(dir_ / ("changed" + kExe), changed);
+  WriteFile(dir_ / ("appended" + kExe), bytes + '\0');
+  fs::copy_file(MATELOCK_FORMAT1_PATH, dir_ / ("earlier" + kExe));
+  WriteFile(dir_ / "fool.pgn", "1. f3 e5 2. g4 Qh4#");
+  WriteFile(dir_ / "open.pgn", "1. e4 e5 *");
+
+  const std::string knowing = CHECK_KNOWING_MATELOCK_PATH;
+  struct Case {
+    const char* name;
+    std::string check;
+    std::string program;
+    std::string line;
+  } cases[] = {
+      {"the lock", knowing, lock, kVouched},
+      {"the program it was sealed from", knowing, program_, kVouched},
+      {"one byte changed outside the slot", knowing, "changed" + kExe, kUnvouched},
+      {"a byte appended", knowing, "appended" + kExe, kUnvouched},
+      {"a program of an earlier format", knowing, "earlier" + kExe, kUnvouched},
+      {"the lock, seen by tools that do not know it", MATELOCK_CHECK_PATH, lock, kUnvouched},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The lock's game, a mate that does not open it, and a game without a mate.
+    for (const std::string game : {"mate.pgn", "fool.pgn", "open.pgn"}) {
+      SCOPED_TRACE(game);
+      const RunResult checked = Run(c.check, {.args = {"--lock", c.program, game}});
+      const RunResult plain = Run(MATELOCK_CHECK_PATH, {.args = {"--lock", c.program, game}});
+      ASSERT_TRUE(checked.out.ends_with(c.line)) << checked.out;
+      ASSERT_TRUE(plain.out.ends_with(kUnvouched)) << plain.out;
+      EXPECT_EQ(checked.out.substr(0, checked.out.size() - c.line.size()),
+                plain.out.substr(0, plain.out.size() - kUnvouched.size()));
+      EXPECT_EQ(checked.status, plain.status);
+    }
+  }
+  // Without --lock the message is matelock-check's own, and no program is named.
+  const RunResult builtIn = Run(knowing, {.args = {"mate.pgn"}});
+  EXPECT_EQ(builtIn.out.find("Program:"), std::string::npos) << builtIn.out;
+
+  // A program that the sealing tool does not know is sealed all the same, with the note.
+  const RunResult unknown =
+      Run(SEAL_KNOWING_MATELOCK_PATH,
+          {.args = {"--lock", "changed" + kExe, "--output", "second" + kExe, "mate.pgn", "x"}});
+  EXPECT_EQ(unknown.err, UnknownNote("changed" + kExe));
+  EXPECT_EQ(unknown.status, 0);
 }
 
 // The room holds 1,024 characters; a lock sealed again keeps nothing of its former message, and
@@ -331,7 +415,7 @@ TEST_F(LockTest, FullMessagesResealingAndForce) {
   RunResult refused = Seal({"--lock", program_, "--output", again, "mate.pgn", "third"});
   EXPECT_EQ(refused.status, 2);
   RunResult forced = Seal({"--lock", program_, "--output", again, "--force", "mate.pgn", "third"});
-  EXPECT_EQ(forced.err, "");
+  EXPECT_EQ(forced.err, UnknownNote(program_));
   EXPECT_EQ(forced.status, 0);
   EXPECT_EQ(LastLine(RunLock(again, ReadFile(dir_ / "mate.pgn")).out), "Result: third\n");
   // No temporary file is left beside the locks.
@@ -367,6 +451,18 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
   WriteFile(dir_ / "v3", otherVersion);
   // A Windows program with a certificate table, its slot further on.
   WriteFile(dir_ / "signed.exe", support::WindowsProgramHeaders(true, 8) + original_);
+  // Copies cut short, which would hold their slot and crash for every player: the program cut
+  // in half, or inside its first header; a made-up program of each format around its slot, cut
+  // by a byte. And files that are no program, or a program without a slot.
+  WriteFile(dir_ / "half", original_.substr(0, original_.size() / 2));
+  WriteFile(dir_ / "head", original_.substr(0, 40));
+  const std::string slot = original_.substr(reveal::FindSlot(original_)->offset, reveal::kSlotSize);
+  const std::string elf = support::ElfProgram(slot, true, false).bytes;
+  WriteFile(dir_ / "elf", elf.substr(0, elf.size() - 1));
+  const std::string pe = support::WindowsProgram(slot, true).bytes;
+  WriteFile(dir_ / "pe.exe", pe.substr(0, pe.size() - 1));
+  WriteFile(dir_ / "bare-slot", slot);
+  support::PlaceProgram(MATELOCK_PERFT_PATH, dir_ / ("perft" + kExe));
   // A hard link takes no privilege on Windows, a symbolic link does.
   fs::create_hard_link(dir_ / program_, dir_ / "hard");
   if (support::kPosix) fs::create_symlink(program_, dir_ / "soft");
@@ -389,9 +485,30 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
       {"no program", with(lockOf("nosuch"), {"mate.pgn", "x"}),
        "matelock-seal: open nosuch: " + std::string(texts::kFileNotFound) +
            "; give the path of matelock or matelock.exe\n"},
-      {"not a matelock program", with(lockOf("mate.pgn"), {"mate.pgn", "x"}),
-       "matelock-seal: mate.pgn: it holds no message slot: it is not a matelock program; give "
-       "matelock or matelock.exe of the release this tool comes from\n"},
+      {"a game file", with(lockOf("mate.pgn"), {"mate.pgn", "x"}),
+       "matelock-seal: mate.pgn: it is not a program: neither an ELF nor a Windows (PE) "
+       "executable; give matelock or matelock.exe of the release this tool comes from\n"},
+      {"a slot alone", with(lockOf("bare-slot"), {"mate.pgn", "x"}),
+       "matelock-seal: bare-slot: it is not a program: neither an ELF nor a Windows (PE) "
+       "executable; give matelock or matelock.exe of the release this tool comes from\n"},
+      {"a program without a slot", with(lockOf("perft" + kExe), {"mate.pgn", "x"}),
+       "matelock-seal: perft" + kExe +
+           ": it holds no message slot: it is not a matelock program; give matelock or "
+           "matelock.exe of the release this tool comes from\n"},
+      {"the program cut in half", with(lockOf("half"), {"mate.pgn", "x"}),
+       "matelock-seal: half: it is not a whole program: its <part> reaches past the end of the "
+       "file; give matelock or matelock.exe of the release this tool comes from\n"},
+      {"the program cut inside its first header", with(lockOf("head"), {"mate.pgn", "x"}),
+       std::string("matelock-seal: head: it is not a whole program: its ") +
+           (support::kPosix ? "ELF" : "DOS") +
+           " header reaches past the end of the file; give matelock or matelock.exe of the "
+           "release this tool comes from\n"},
+      {"an ELF program cut short", with(lockOf("elf"), {"mate.pgn", "x"}),
+       "matelock-seal: elf: it is not a whole program: its segment 0 reaches past the end of "
+       "the file; give matelock or matelock.exe of the release this tool comes from\n"},
+      {"a Windows program cut short", with(lockOf("pe.exe"), {"mate.pgn", "x"}),
+       "matelock-seal: pe.exe: it is not a whole program: its section 2 reaches past the end of "
+       "the file; give matelock or matelock.exe of the release this tool comes from\n"},
       {"another format version", with(lockOf("v3"), {"mate.pgn", "x"}),
        "matelock-seal: v3: the message slot has format version 3, and this program reads "
        "versions 1 and 2; give matelock or matelock.exe of the release this tool comes from\n"},
@@ -440,7 +557,14 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
     SCOPED_TRACE(c.name);
     RunResult r = Seal(c.args, c.in);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, c.err);
+    // Where the program was cut depends on how the build laid it out: any part may be named.
+    if (const std::size_t part = c.err.find("<part>"); part != std::string::npos) {
+      EXPECT_TRUE(r.err.starts_with(c.err.substr(0, part)) &&
+                  r.err.ends_with(c.err.substr(part + 6)))
+          << r.err;
+    } else {
+      EXPECT_EQ(r.err, c.err);
+    }
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(Listing(), before);
     EXPECT_EQ(ReadFile(dir_ / program_), original_);

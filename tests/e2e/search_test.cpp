@@ -222,13 +222,21 @@ TEST_F(SearchTest, FindsTheGamesThatOpenALock) {
   const RunResult notALock = Search({"--lock", "games.pgn", "games.pgn"});
   EXPECT_EQ(notALock.out, "");
   EXPECT_EQ(notALock.err,
-            "matelock-search: games.pgn: it holds no message slot: it is not a matelock program; "
-            "give a lock made by matelock-seal --lock, or matelock itself\n");
+            "matelock-search: games.pgn: it is not a program: neither an ELF nor a Windows (PE) "
+            "executable; give a lock made by matelock-seal --lock, or matelock itself\n");
   EXPECT_EQ(notALock.status, 2);
+  // A lock cut short, which would crash for every player, is refused as matelock-check does.
+  const std::string lock = ReadFile(dir_ / "lock");
+  WriteFile(dir_ / "cut", lock.substr(0, reveal::FindSlot(lock)->offset + reveal::kSlotSize));
+  const RunResult cut = Search({"--lock", "cut", "three.pgn"});
+  EXPECT_EQ(cut.out, "");
+  EXPECT_TRUE(cut.err.starts_with("matelock-search: cut: it is not a whole program: ")) << cut.err;
+  EXPECT_EQ(cut.status, 2);
 }
 
 // A made-up collection of mates, other endings and broken games, joined in varied ways: each
-// verdict is matelock-check's on the game alone, and the output is the same on one thread or two.
+// verdict and key is matelock-check's on the game alone, and the output is the same on one
+// thread or two.
 TEST_F(SearchTest, AgreesWithMatelockCheckOnEachGame) {
   const std::vector<std::string> games = {
       kFool,
@@ -283,7 +291,11 @@ TEST_F(SearchTest, AgreesWithMatelockCheckOnEachGame) {
     ASSERT_NE(check.status, -1);
     if (check.status == 0) {
       ++mates;
-      found += "collection.pgn:" + std::to_string(game.line) + ":";
+      // The key's moves as matelock-check writes them.
+      const std::size_t moves = check.out.find("Last 4 Moves: ");
+      ASSERT_NE(moves, std::string::npos);
+      found += "collection.pgn:" + std::to_string(game.line) + ": " +
+               check.out.substr(moves, check.out.find('\n', moves) - moves) + "\n";
     } else if (check.status == 2) {
       ++unreadable;
       // "0001.pgn:LINE:COLUMN: ..." with the line counted in the collection.
@@ -297,7 +309,8 @@ TEST_F(SearchTest, AgreesWithMatelockCheckOnEachGame) {
   }
   std::string foundWhere;
   for (const std::string& shown : Lines(one.out))
-    foundWhere += shown.substr(0, shown.find(':', 15) + 1);
+    foundWhere += shown.substr(0, shown.find(':', 15) + 2) +
+                  shown.substr(shown.find("Last 4 Moves: ")) + "\n";
   EXPECT_EQ(foundWhere, found);
   const std::vector<std::string> err = Lines(one.err);
   ASSERT_GE(err.size(), 21u);

@@ -33,9 +33,13 @@ TEST(FuzzCorpusTest, EveryFileKeepsTheInvariants) {
     const char* name;
     std::expected<void, std::string> (*check)(std::string_view);
   } targets[] = {
-      {"read_game", fuzz::CheckGameFile}, {"fen", fuzz::CheckFenAndMoves},
-      {"decipher", fuzz::CheckDecipher},  {"engine_reply", fuzz::CheckEngineReply},
-      {"slot", fuzz::CheckSlot},          {"collection", fuzz::CheckCollection},
+      {"read_game", fuzz::CheckGameFile},
+      {"fen", fuzz::CheckFenAndMoves},
+      {"decipher", fuzz::CheckDecipher},
+      {"engine_reply", fuzz::CheckEngineReply},
+      {"slot", fuzz::CheckSlot},
+      {"collection", fuzz::CheckCollection},
+      {"program_file", fuzz::CheckProgramFile},
   };
   for (const Target& target : targets) {
     const std::vector<std::filesystem::path> files = CorpusFiles(target.name);

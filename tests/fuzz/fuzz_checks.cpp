@@ -24,6 +24,8 @@
 #include "game/scan.h"
 #include "reveal/decipher.h"
 #include "reveal/hex.h"
+#include "reveal/program_file.h"
+#include "reveal/release.h"
 #include "reveal/seal.h"
 #include "reveal/slot.h"
 #include "tests/fuzz/reference_decipher.h"
@@ -779,7 +781,33 @@ Result CheckSlot(std::string_view bytes) {
   if (reveal::WriteSlot(same, *slot, std::string(reveal::kSlotRoom + 1, 'b'), std::nullopt) ||
       same != before)
     return std::unexpected(std::string("a message beyond the room was written"));
+  // Sealing leaves the program's digest as it was: a lock is known by its program's.
+  const auto digest = reveal::ProgramDigest(bytes, *slot);
+  const auto resealed = reveal::ProgramDigest(same, *slot);
+  if (!digest || !resealed || *digest != *resealed)
+    return std::unexpected(std::string("another message changed the program's digest"));
   (void)reveal::HasCodeSignature(bytes);
+  return {};
+}
+
+Result CheckProgramFile(std::string_view bytes) {
+  const auto whole = reveal::CheckWholeProgram(bytes);
+  if (!whole) {
+    const std::string& error = whole.error();
+    const bool notAProgram =
+        error == "it is not a program: neither an ELF nor a Windows (PE) executable";
+    const bool cut =
+        error.starts_with("it is not a whole program: its ") &&
+        (error.ends_with(" reaches past the end of the file") || error.ends_with(" is damaged"));
+    if (!notAProgram && !cut) return std::unexpected("an error of no known form: " + error);
+    if (notAProgram && bytes.starts_with("\177ELF"))
+      return std::unexpected(std::string("an ELF file called no program"));
+    return {};
+  }
+  // Bytes after a whole program (a certificate, an appended archive) cut nothing of it.
+  const std::string longer = std::string(bytes) + std::string(bytes.size() % 97 + 1, '\xFF');
+  if (!reveal::CheckWholeProgram(longer))
+    return std::unexpected(std::string("a whole program refused with bytes appended"));
   return {};
 }
 

@@ -34,8 +34,13 @@ namespace fuzz {
 // marker (no slot, two, a slot cut short, another version, a length beyond the room: refused),
 // read nothing past the input, and a slot found must round-trip: written back with its own
 // message it reads the same, with the unused room cleared and no other byte changed; written
-// with another message it reads that one.
+// with another message it reads that one, and the program's digest stays the same.
 [[nodiscard]] std::expected<void, std::string> CheckSlot(std::string_view bytes);
+
+// The bytes are a program file, or what is left of one. Whether it is whole must be said in one
+// of the known forms, an ELF file never called no program, and a whole program must stay whole
+// with bytes appended.
+[[nodiscard]] std::expected<void, std::string> CheckProgramFile(std::string_view bytes);
 
 // The first byte chooses a block size (1 to 256), the second the largest game kept (1 to 128
 // bytes, or the default); the rest is a collection. Cut block by block, its games must be those
