@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include "chess/san.h"
+#include "explain/reader_notes.h"
 #include "game/read_game.h"
 #include "game/read_move.h"
-#include "game/reader_notes.h"
 #include "game/scan.h"
 
 namespace {
@@ -113,7 +113,7 @@ BENCHMARK(BM_VisitMoveSection)->Unit(benchmark::kMicrosecond);
 // scan, on the long game, and on a 1 MB word that is all one note.
 void BM_FindReaderNotes(benchmark::State& state) {
   const std::string text = state.range(0) ? std::string(1 << 20, 'x') + " 1. e4" : LongGame();
-  for (auto _ : state) benchmark::DoNotOptimize(game::FindReaderNotes(text, 20));
+  for (auto _ : state) benchmark::DoNotOptimize(explain::FindReaderNotes(text, 20));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_FindReaderNotes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

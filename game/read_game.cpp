@@ -107,13 +107,14 @@ std::expected<GameRecord, ReadError> ReadGame(std::string text) {
 }
 
 ReadErrorSpan LocateReadError(std::string_view original, const ReadError& error) {
-  if (error.fenTag_) {
+  if (error.NamesFenTag()) {
     const std::optional<std::string_view> value = FenTagValue(original);
     if (!value) return {original.size(), 0};
     return {static_cast<std::size_t>(value->data() - original.data()), value->size()};
   }
   // A token lies within one line, which the preparation moved but did not change.
-  return {OriginalOffset(original, error.tokenOffset_), error.tokenLength_};
+  const ReadErrorSpan token = error.TokenInMoveSection();
+  return {OriginalOffset(original, token.offset), token.length};
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-// Reading a whole game file into a GameRecord.
+// Reading a whole game file into a GameRecord, and where in the file a failed read stopped.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,6 @@
 namespace game {
 
 class ReadError;
-struct ReaderNotes;
 
 // A span of the text that ReadGame was given.
 struct ReadErrorSpan {
@@ -42,6 +41,9 @@ class ReadError {
   [[nodiscard]] bool NamesFenTag() const { return fenTag_; }
   // The position that the failing move token was read in; none when the error names the FEN tag.
   [[nodiscard]] const std::optional<chess::Position>& PositionOfMove() const { return position_; }
+  // Unless NamesFenTag(): the failing move token as a span of the move section that ReadGame
+  // prepared (game/scan.h PrepareMoveSection), where the scanners see it.
+  [[nodiscard]] ReadErrorSpan TokenInMoveSection() const { return {tokenOffset_, tokenLength_}; }
 
  private:
   // An error that names the first FEN tag's value.
@@ -62,10 +64,8 @@ class ReadError {
         tokenLength_(tokenLength),
         position_(std::move(position)) {}
 
+  // The reader makes its errors; everyone else reads them through the accessors above.
   friend std::expected<GameRecord, ReadError> ReadGame(std::string text);
-  friend ReadErrorSpan LocateReadError(std::string_view original, const ReadError& error);
-  friend ReaderNotes FindReaderNotes(std::string_view original, std::size_t maxWords,
-                                     const ReadError* error);
 
   std::string text_;
   bool fenTag_;

@@ -16,7 +16,7 @@ namespace {
 
 using chess::IsFileLetter, text::IsAsciiDigit;
 
-constexpr std::size_t kNone = std::string_view::npos;
+constexpr std::size_t kNotFound = std::string_view::npos;
 
 constexpr bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
 constexpr bool IsWordChar(char c) {
@@ -73,7 +73,7 @@ class ForwardSearch {
       at_ = s_.find(c_, i);
       known_ = true;
     }
-    return at_;  // kNone stays valid for every later position
+    return at_;  // kNotFound stays valid for every later position
   }
 
  private:
@@ -87,7 +87,7 @@ class ForwardSearch {
 struct Line {
   std::size_t start;
   std::size_t end;        // the line feed, or the end of the text
-  std::size_t lastClose;  // the quote of the last `"]` on the line, or kNone
+  std::size_t lastClose;  // the quote of the last `"]` on the line, or kNotFound
 };
 
 Line DescribeLine(std::string_view s, std::size_t start) {
@@ -95,31 +95,31 @@ Line DescribeLine(std::string_view s, std::size_t start) {
   const std::string_view line = s.substr(start, end - start);
   // Forward by "]", which the library finds fast, rather than backward by the pair: most lines
   // hold none.
-  std::size_t close = kNone;
-  for (std::size_t k = line.find(']', 1); k != kNone; k = line.find(']', k + 1))
+  std::size_t close = kNotFound;
+  for (std::size_t k = line.find(']', 1); k != kNotFound; k = line.find(']', k + 1))
     if (line[k - 1] == '"') close = start + k - 1;
   return {start, end, close};
 }
 
 // The closing quote of a pair whose separator is the line feed before `next`, which gives it the
 // longest key there can be: the rest of the line it opens on. `next` must start with a quote and
-// hold a `"]` after it; the value then runs to the last one. kNone when it does not.
+// hold a `"]` after it; the value then runs to the last one. kNotFound when it does not.
 std::size_t WrappedClose(std::string_view s, const Line& next) {
-  if (next.start >= s.size() || s[next.start] != '"' || next.lastClose == kNone ||
+  if (next.start >= s.size() || s[next.start] != '"' || next.lastClose == kNotFound ||
       next.lastClose <= next.start)
-    return kNone;
+    return kNotFound;
   return next.lastClose;
 }
 
 // The separator that ends the key of a pair closing on `line` itself: the last separator and
 // quote with the line's last `"]` still after them, as the key is the longest; the value runs to
-// that `"]`. kNone when there is none. Where the "[" stands does not change it, as long as it
+// that `"]`. kNotFound when there is none. Where the "[" stands does not change it, as long as it
 // stands before it.
 std::size_t KeySeparator(std::string_view s, const Line& line) {
-  if (line.lastClose == kNone || line.lastClose < line.start + 2) return kNone;
+  if (line.lastClose == kNotFound || line.lastClose < line.start + 2) return kNotFound;
   for (std::size_t k = line.lastClose - 1; k-- > line.start;)
     if (IsTagSpace(s[k]) && s[k + 1] == '"') return k;
-  return kNone;
+  return kNotFound;
 }
 
 // A line opens at most one pair, at its first "[" behind the last pair: a wrapped pair ends on
@@ -133,16 +133,16 @@ void WalkTagPairs(std::string_view s, Found&& found) {
   std::size_t from = 0;  // where the last pair ended: pairs do not overlap
   for (Line line = DescribeLine(s, 0);;) {
     const bool last = line.end == s.size();
-    const Line next = last ? Line{s.size(), s.size(), kNone} : DescribeLine(s, line.end + 1);
+    const Line next = last ? Line{s.size(), s.size(), kNotFound} : DescribeLine(s, line.end + 1);
     if (const std::size_t open = openingBrackets.FirstFrom(std::max(from, line.start));
         open < line.end) {
-      if (const std::size_t close = WrappedClose(s, next); close != kNone) {
+      if (const std::size_t close = WrappedClose(s, next); close != kNotFound) {
         if (!found(s.substr(open + 1, line.end - open - 1),
                    s.substr(next.start + 1, close - next.start - 1)))
           return;
         from = close + 2;
       } else if (const std::size_t separator = KeySeparator(s, line);
-                 separator != kNone && separator > open) {
+                 separator != kNotFound && separator > open) {
         if (!found(s.substr(open + 1, separator - open - 1),
                    s.substr(separator + 2, line.lastClose - separator - 2)))
           return;
@@ -235,9 +235,9 @@ constexpr std::string_view kResults[] = {"*", "0-1", "1-0", "1/2-1/2"};
 // ends where the run does, and a file-digit pair lies in the rest of the run exactly when the
 // last pair of the run starts at or after that position. Together with ForwardSearch for "}" and
 // ")" this keeps the scan linear whatever the text.
-class MoveSectionScan {
+class MoveSectionScanner {
  public:
-  explicit MoveSectionScan(std::string_view s)
+  explicit MoveSectionScanner(std::string_view s)
       : s_(s), closingBraces_(s, '}'), closingParens_(s, ')') {}
 
   // Hands each token to `found(kind, begin, end)` in text order, as long as it returns true.
@@ -250,25 +250,25 @@ class MoveSectionScan {
         ++i;
         continue;
       }
-      if (const std::size_t end = MoveNumberEnd(i); end != kNone) {
+      if (const std::size_t end = MoveNumberEnd(i); end != kNotFound) {
         if (!found(TokenKind::MoveNumber, i, end)) return;
         i = end;
         continue;
       }
-      if (const std::size_t end = MoveEnd(i); end != kNone) {
+      if (const std::size_t end = MoveEnd(i); end != kNotFound) {
         if (!found(TokenKind::Move, i, end)) return;
         i = end;
         continue;
       }
       if (c == '{') {
-        if (const std::size_t close = closingBraces_.FirstFrom(i + 1); close != kNone) {
+        if (const std::size_t close = closingBraces_.FirstFrom(i + 1); close != kNotFound) {
           if (!found(TokenKind::Comment, i, close + 1)) return;
           i = close + 1;
           continue;
         }
       }
       if (c == '(') {
-        if (const std::size_t close = closingParens_.FirstFrom(i + 1); close != kNone) {
+        if (const std::size_t close = closingParens_.FirstFrom(i + 1); close != kNotFound) {
           if (!found(TokenKind::Variation, i, close + 1)) return;
           i = close + 1;
           continue;
@@ -284,34 +284,34 @@ class MoveSectionScan {
   }
 
  private:
-  // The end of a move number: its digits and one dot ("12." of "12..."), or kNone.
+  // The end of a move number: its digits and one dot ("12." of "12..."), or kNotFound.
   std::size_t MoveNumberEnd(std::size_t i) {
-    if (!Is(s_[i], CharClass::Digit)) return kNone;
+    if (!Is(s_[i], CharClass::Digit)) return kNotFound;
     if (i >= digitsEnd_) {
       digitsEnd_ = i;
       while (digitsEnd_ < s_.size() && Is(s_[digitsEnd_], CharClass::Digit)) ++digitsEnd_;
     }
-    return digitsEnd_ < s_.size() && s_[digitsEnd_] == '.' ? digitsEnd_ + 1 : kNone;
+    return digitsEnd_ < s_.size() && s_[digitsEnd_] == '.' ? digitsEnd_ + 1 : kNotFound;
   }
 
-  // The end of a move token at `i`, or kNone: castling stands alone, and any other move is the
+  // The end of a move token at `i`, or kNotFound: castling stands alone, and any other move is the
   // rest of a word run that still holds a file-digit pair, with a promotion and a check mark.
   std::size_t MoveEnd(std::size_t i) {
     if (s_[i] == 'O' && s_.substr(i, 3) == "O-O") return i + (s_.substr(i, 5) == "O-O-O" ? 5 : 3);
-    if (!Is(s_[i], CharClass::Word)) return kNone;
+    if (!Is(s_[i], CharClass::Word)) return kNotFound;
     if (i >= wordEnd_) {
       wordEnd_ = i + 1;
-      lastPair_ = kNone;
+      lastPair_ = kNotFound;
       while (wordEnd_ < s_.size() && Is(s_[wordEnd_], CharClass::Word)) {
         if (Is(s_[wordEnd_], CharClass::RankDigit) && Is(s_[wordEnd_ - 1], CharClass::File))
           lastPair_ = wordEnd_ - 1;
         ++wordEnd_;
       }
     }
-    if (lastPair_ == kNone || lastPair_ < i) return kNone;
+    if (lastPair_ == kNotFound || lastPair_ < i) return kNotFound;
     std::size_t end = wordEnd_;
     if (end + 1 < s_.size() && s_[end] == '=' &&
-        std::string_view("QRBN").find(s_[end + 1]) != kNone)
+        std::string_view("QRBN").find(s_[end + 1]) != kNotFound)
       end += 2;
     if (end < s_.size() && (s_[end] == '+' || s_[end] == '#')) ++end;
     return end;
@@ -330,7 +330,7 @@ class MoveSectionScan {
   ForwardSearch closingBraces_;
   ForwardSearch closingParens_;
   std::size_t digitsEnd_ = 0;  // end of the digit run holding i, valid while i < it
-  std::size_t wordEnd_ = 0, lastPair_ = kNone;  // the same for the word run, and its last pair
+  std::size_t wordEnd_ = 0, lastPair_ = kNotFound;  // the same for the word run, and its last pair
 };
 
 }  // namespace
@@ -338,7 +338,7 @@ class MoveSectionScan {
 std::string_view VisitMoveSection(std::string_view s, MoveSectionVisitor& visitor) {
   std::string_view result;
   bool sawMove = false;
-  MoveSectionScan(s).Run([&](TokenKind kind, std::size_t begin, std::size_t end) {
+  MoveSectionScanner(s).Run([&](TokenKind kind, std::size_t begin, std::size_t end) {
     const std::string_view text = s.substr(begin, end - begin);
     switch (kind) {
       case TokenKind::Move:
@@ -362,7 +362,7 @@ std::string_view VisitMoveSection(std::string_view s, MoveSectionVisitor& visito
 }
 
 void VisitTokens(std::string_view s, TokenVisitor& visitor) {
-  MoveSectionScan(s).Run([&visitor](TokenKind kind, std::size_t begin, std::size_t end) {
+  MoveSectionScanner(s).Run([&visitor](TokenKind kind, std::size_t begin, std::size_t end) {
     return visitor.Found(Token{kind, begin, end - begin});
   });
 }

@@ -1,9 +1,11 @@
 // A file made whole under a temporary name beside its final one and put in place only when
 // complete: no one ever sees part of it, and a failure leaves nothing behind. Nor does an
-// interrupt (POSIX: SIGINT, SIGTERM, SIGHUP, SIGQUIT, blocked on the thread that made the file;
-// Windows: Ctrl+C, Ctrl+Break, closing the console, log-off, shutdown): while the temporary file
-// exists it is held back, and it ends the process as it would have once the file is put in place
-// or removed.
+// interrupt (POSIX: SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+// SIGVTALRM, SIGPROF, blocked on the thread that made the file; Windows: Ctrl+C, Ctrl+Break,
+// closing the console, log-off, shutdown): while the temporary file exists it is held back, and
+// it ends the process as it would have once the file is put in place or removed. Nor does a
+// file-size limit: on POSIX systems SIGXFSZ is ignored from the first Create on, so that a write
+// past the limit fails ("File too large") instead of ending the process.
 #pragma once
 
 #include <expected>
@@ -16,7 +18,9 @@ namespace platform {
 class NewFile {
  public:
   // Creates an empty temporary file, readable and writable by its owner alone, in the folder
-  // that `path` names its file in. The error is the system's message.
+  // that `path` names its file in; its name is cut to fit where the file's own name is long. A
+  // file name longer than the folder takes is refused at once. The error is the system's
+  // message.
   [[nodiscard]] static std::expected<NewFile, std::string> Create(const std::string& path);
 
   NewFile(NewFile&&) noexcept;

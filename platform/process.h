@@ -34,9 +34,13 @@ struct WriteError {
   bool readerGone = false;
 };
 
-// Makes an interrupt (POSIX: SIGINT, SIGTERM, SIGHUP; Windows: Ctrl+C, Ctrl+Break, closing the
-// console) kill every child still running, with its group, first, then end this process as it
-// would have ended without this. Call once, early, in a program that starts children.
+// Makes an interrupt (POSIX: SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,
+// SIGXCPU, SIGVTALRM, SIGPROF and SIGXFSZ, each unless ignored from the start; Windows: Ctrl+C,
+// Ctrl+Break, closing the console, log-off, shutdown) kill every child still running, with its
+// group, first, then end this process as it would have ended without this: by the signal, or on
+// Windows with STATUS_CONTROL_C_EXIT. A Read or Write that meets a child's end brought so never
+// reports it: on Windows, where the handler runs on a thread of its own, it waits for the
+// process's end. Call once, early, in a program that starts children.
 void EndChildrenOnInterrupt();
 
 class ChildProcess {

@@ -16,10 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "chess/movegen.h"
 #include "chess/notation.h"
 #include "chess/position.h"
+#include "explain/verdict.h"
 #include "game/game_file.h"
+#include "platform/console.h"
+#include "platform/file.h"
 #include "reveal/flag.h"
 #include "reveal/key.h"
 #include "reveal/lock.h"
@@ -28,7 +30,7 @@
 #include "text/utf8.h"
 #include "text/visible.h"
 #include "tools/command_line.h"
-#include "tools/game_file.h"
+#include "tools/files.h"
 
 namespace {
 
@@ -49,12 +51,7 @@ constexpr std::string_view kUsage =
     "0: the game opens the lock; 1: it does not; 2: an error.\n";
 constexpr tools::Program kProgram{"matelock-check", kUsage};
 
-using chess::Color;
 using chess::Position;
-using chess::Square;
-
-// Capitalised as a sentence's subject ("White has").
-std::string_view SideName(Color c) { return c == Color::White ? "White" : "Black"; }
 
 // The board as a player reads it: rank 8 at the top, each square one character.
 std::string Board(const Position& pos, bool figurines) {
@@ -77,86 +74,6 @@ std::string Board(const Position& pos, bool figurines) {
   }
   board += "  a b c d e f g h\n";
   return board;
-}
-
-// "the white rook on d8, the white bishop on g5 and ...": the pieces on `squares` in the order
-// the board shows them, rank 8 first and a to h on each rank.
-std::string PiecesOn(const Position& pos, chess::Bitboard squares) {
-  std::vector<Square> inOrder;
-  for (int rank = 7; rank >= 0; --rank)
-    for (int file = 0; file < 8; ++file) {
-      const Square s = chess::MakeSquare(chess::FileAt(file), chess::RankAt(rank));
-      if (squares & chess::SquareBB(s)) inOrder.push_back(s);
-    }
-  std::string list;
-  for (std::size_t i = 0; i < inOrder.size(); ++i) {
-    if (i > 0) list += i + 1 == inOrder.size() ? " and " : ", ";
-    const chess::Piece piece = pos.PieceOn(inOrder[i]);
-    list += "the ";
-    list += chess::ColorName(chess::ColorOf(piece));
-    list += ' ';
-    list += chess::PieceTypeName(chess::TypeOf(piece));
-    list += " on ";
-    list += chess::SquareName(inOrder[i]);
-  }
-  return list;
-}
-
-// The kings of the side to move that stand in check: a position from a FEN tag may hold several.
-chess::Bitboard KingsInCheck(const Position& pos) {
-  const Color side = pos.SideToMove();
-  chess::Bitboard attacked = 0;
-  for (chess::Bitboard kings = pos.Pieces(side, chess::PieceType::King); kings != 0;) {
-    const Square king = chess::PopLsb(kings);
-    if (pos.AttackersTo(king, ~side, pos.Pieces()) != 0) attacked |= chess::SquareBB(king);
-  }
-  return attacked;
-}
-
-// Why the game ended as `method` says, or why it has not ended, in the words of the Laws.
-std::string Reason(const Position& pos, game::EndMethod method) {
-  const std::string_view side = SideName(pos.SideToMove());
-  std::string reason = game::EndMethodWords(method);
-  switch (method) {
-    case game::EndMethod::Checkmate: {
-      const chess::Bitboard kings = KingsInCheck(pos);
-      reason += ": ";
-      reason += PiecesOn(pos, kings);
-      reason += chess::MoreThanOne(kings) ? " are in check from " : " is in check from ";
-      reason += PiecesOn(pos, pos.Checkers());
-      reason += " and ";
-      reason += side;
-      reason += " has no legal move";
-      return reason;
-    }
-    case game::EndMethod::Stalemate:
-      reason += ": ";
-      reason += side;
-      reason += " is not in check and has no legal move";
-      return reason;
-    case game::EndMethod::FivefoldRepetition:
-      return reason + ": the same position has occurred five times";
-    case game::EndMethod::SeventyFiveMoveRule:
-      return reason + ": 75 moves by each side without a capture or a pawn move";
-    case game::EndMethod::InsufficientMaterial:
-      return reason + ": neither side can checkmate";
-    case game::EndMethod::NoMethod: {
-      chess::MoveList legal;
-      chess::GenerateLegalMoves(pos, legal);
-      reason += ": ";
-      reason += side;
-      reason += pos.InCheck() ? " is to move, in check, and has " : " is to move and has ";
-      reason += std::to_string(legal.size());
-      reason += legal.size() == 1 ? " legal move" : " legal moves";
-      return reason;
-    }
-    case game::EndMethod::Resignation:
-    case game::EndMethod::DrawOffer:
-    case game::EndMethod::ThreefoldRepetition:
-    case game::EndMethod::FiftyMoveRule:
-      break;  // the replay never ends a game so
-  }
-  return reason;
 }
 
 // Appends "<label><value>" and a line end.
@@ -237,6 +154,9 @@ int Check(std::vector<std::string> arguments) {
 
   const auto record = tools::ReadGameFile(kProgram, path);
   if (!record) return record.error();
+  // Said with the reader's notes, on standard error: they change neither verdict nor status.
+  for (const std::string& note : explain::VerdictNotes(*record))
+    platform::WriteErr(platform::NamedFile::ShownName(path) + ": note: " + note + '\n');
 
   // The verdict's last line, then the one on the lock's program, which changes neither the
   // verdict nor the status.
@@ -252,7 +172,7 @@ int Check(std::vector<std::string> arguments) {
   AddLine(out, "Half-moves: ", std::to_string(record->Moves().size()));
   AddLine(out, "Outcome: ", record->Outcome());
   AddLine(out, "Method: ", game::EndMethodName(method));
-  AddLine(out, "Reason: ", Reason(position, method));
+  AddLine(out, "Reason: ", explain::Reason(position, method, record->Outcome()));
   if (method != game::EndMethod::Checkmate) {
     if (certain) out += "Lock: this game does not open the lock: it does not end in checkmate\n";
     return finish(out, 1);

@@ -10,7 +10,7 @@
 
 #include "reveal/release.h"
 #include "tools/command_line.h"
-#include "tools/game_file.h"
+#include "tools/files.h"
 
 namespace {
 

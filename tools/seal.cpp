@@ -21,7 +21,7 @@
 #include "reveal/seal.h"
 #include "reveal/slot.h"
 #include "tools/command_line.h"
-#include "tools/game_file.h"
+#include "tools/files.h"
 
 namespace {
 

@@ -37,7 +37,7 @@
 #include "text/text.h"
 #include "text/visible.h"
 #include "tools/command_line.h"
-#include "tools/game_file.h"
+#include "tools/files.h"
 
 namespace {
 

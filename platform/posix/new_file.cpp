@@ -1,6 +1,7 @@
 #include "platform/new_file.h"
 
 #include <fcntl.h>
+#include <limits.h>  // NAME_MAX
 #include <signal.h>
 #include <stdio.h>  // renameat2
 #include <sys/stat.h>
@@ -16,8 +17,44 @@ namespace {
 
 using posix::SystemMessage;
 
-// The signals that would end the process while a temporary file exists and leave it behind.
-constexpr int kHeldBack[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals sent from outside (a user, a terminal, a timer, a resource limit) that would end
+// the process while a temporary file exists and leave it behind.
+constexpr int kHeldBack[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGALRM,
+                             SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+
+// A write past the file-size limit (ulimit -f) sends SIGXFSZ, which would end the process there
+// and leave the temporary file; ignored, it makes the write fail with EFBIG, which the usual
+// error path reports and cleans up after.
+void IgnoreFileSizeSignal() {
+  static const bool ignored = [] {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    return ::sigaction(SIGXFSZ, &ignore, nullptr) == 0;
+  }();
+  (void)ignored;
+}
+
+// The longest file name that the folder takes.
+[[nodiscard]] std::size_t LongestName(const std::string& folder) {
+  const long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+}
+
+// The temporary file's name for `name` in a folder whose names are at most `longest` bytes: a
+// dot file, so that a listing of the folder does not show it while it is being written, ended by
+// mkostemp's six characters. A name too long to take that whole is cut, not within a UTF-8
+// character, so that the temporary name fits wherever the name itself does.
+[[nodiscard]] std::string TemporaryName(std::string_view name, std::size_t longest) {
+  constexpr std::string_view kSuffix = ".XXXXXX";
+  const std::size_t room = longest > 1 + kSuffix.size() ? longest - 1 - kSuffix.size() : 0;
+  if (name.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name = name.substr(0, cut);
+  }
+  return "." + std::string(name) + std::string(kSuffix);
+}
 
 // The new files whose temporary file exists, and the signal mask from before the first: a
 // signal mask is the thread's own.
@@ -71,11 +108,14 @@ std::expected<NewFile, std::string> NewFile::Create(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // A name the folder cannot take is refused before anything is made.
+  const std::size_t longest = LongestName(folder);
+  if (name.size() > longest) return std::unexpected(SystemMessage(ENAMETOOLONG));
   // Made before the file, so that nothing can fail between the file's making and its owner's.
   auto impl = std::make_unique<Impl>();
   impl->path = path;
-  // A dot file, so that a listing of the folder does not show it while it is being written.
-  impl->temporary = folder + "." + name + ".XXXXXX";
+  impl->temporary = folder + TemporaryName(name, longest);
+  IgnoreFileSizeSignal();
   HoldInterrupts();
   impl->fd = ::mkostemp(impl->temporary.data(), O_CLOEXEC);
   if (impl->fd < 0) {

@@ -62,8 +62,11 @@ void CloseFd(int& fd) {
   return {};
 }
 
-// The signals that end a run early at a user's or the system's request.
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals sent from outside (a user, a terminal, a timer, a resource limit) whose default
+// action ends the process: each ends the children first. SIGKILL and SIGSTOP cannot be caught;
+// what PR_SET_PDEATHSIG does for SIGKILL is said at BecomeChild.
+constexpr int kInterrupts[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGALRM, SIGUSR1,
+                               SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGXFSZ};
 
 // The children still running, for the interrupt handler: a fixed table of lock-free slots, since
 // a handler may neither allocate nor lock. A child that finds no free slot is still killed by

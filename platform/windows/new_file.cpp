@@ -44,6 +44,25 @@ void ReleaseInterrupts() {
   if (end) ::ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
+// The longest file name, in UTF-16 units, that Windows' file systems take.
+constexpr std::size_t kLongestName = 255;
+
+// What the temporary name adds to the file's own name: "~" before it, ".NNNNNN.tmp" after it.
+constexpr std::size_t kAddedLength = 12;
+
+// The file's name as it goes into its temporary name: cut, not within a surrogate pair, where
+// the temporary name would be too long with the whole of it, so that the temporary name fits
+// wherever the name itself does.
+[[nodiscard]] std::string NameInTemporary(const std::string& name) {
+  std::wstring wide = win32::Widen(name);
+  constexpr std::size_t room = kLongestName - kAddedLength;
+  if (wide.size() <= room) return name;
+  std::size_t cut = room;
+  if (wide[cut] >= 0xDC00 && wide[cut] <= 0xDFFF) --cut;
+  wide.resize(cut);
+  return win32::Narrow(wide);
+}
+
 }  // namespace
 
 namespace win32 {
@@ -85,6 +104,10 @@ std::expected<NewFile, std::string> NewFile::Create(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\:");
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // A name the folder cannot take is refused before anything is made.
+  if (win32::Widen(name).size() > kLongestName)
+    return std::unexpected(win32::SystemMessage(ERROR_FILENAME_EXCED_RANGE));
+  const std::string shortName = NameInTemporary(name);
   // A name no one else uses: CREATE_NEW fails on a taken one, and the next number is tried.
   const unsigned long long seed = ::GetTickCount64() * 2654435761ULL ^ ::GetCurrentProcessId();
   // Made before the file, so that nothing can fail between the file's making and its owner's.
@@ -92,7 +115,7 @@ std::expected<NewFile, std::string> NewFile::Create(const std::string& path) {
   impl->path = path;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     impl->temporary =
-        folder + "~" + name + "." + std::to_string((seed + attempt) % 1000000) + ".tmp";
+        folder + "~" + shortName + "." + std::to_string((seed + attempt) % 1000000) + ".tmp";
     impl->wideTemporary = win32::Widen(impl->temporary);
     HoldInterrupts();
     impl->file = win32::Handle(::CreateFileW(impl->wideTemporary.c_str(),

@@ -159,6 +159,23 @@ LiveJobs& Live() {
   return jobs;
 }
 
+// Set once the console handler has begun to end the children: this process ends next, and the
+// children's end, which the handler brought, is no engine fault to report meanwhile.
+std::atomic<bool> endingOnInterrupt{false};
+
+// Where a read or a write meets a child's end: when the console handler brought it, this thread
+// waits for the end of the process that the handler brings.
+void WaitIfEndingOnInterrupt() {
+  if (!endingOnInterrupt.load()) return;
+  for (;;) ::Sleep(INFINITE);
+}
+
+// The end of a child's output, as a read reports it.
+[[nodiscard]] ReadResult OutputOver() {
+  WaitIfEndingOnInterrupt();
+  return ReadResult{};
+}
+
 // True when the pipe holds bytes that a read would return at once.
 [[nodiscard]] bool BytesWaiting(HANDLE pipe) {
   DWORD available = 0;
@@ -200,8 +217,11 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
 
 namespace win32 {
 
-// Runs on a thread of its own that the system starts for the event. Ending the children here
-// and then letting the default handling end this process is the same end as a POSIX interrupt.
+// Runs on a thread of its own that the system starts for the event, while the other threads go
+// on. Ending the children and then this process is the same end as a POSIX interrupt. The
+// process is ended here, as the system's default handling ends it, rather than by that handling:
+// Wine's ends it with status 0, and meanwhile a thread waiting on a child would take the end
+// that the handler brought for an engine fault.
 BOOL WINAPI EndChildrenOnConsoleControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -209,12 +229,13 @@ BOOL WINAPI EndChildrenOnConsoleControl(DWORD event) {
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      Live().EndAll();
       break;
     default:
-      break;
+      return FALSE;
   }
-  return FALSE;
+  endingOnInterrupt.store(true);
+  Live().EndAll();
+  ::ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 }  // namespace win32
@@ -310,8 +331,9 @@ std::expected<void, WriteError> ChildProcess::Write(std::string_view bytes) {
     DWORD written = 0;
     if (!::WriteFile(impl_->write.get(), bytes.data(), piece, &written, nullptr)) {
       const DWORD error = ::GetLastError();
-      return std::unexpected(
-          WriteError{SystemMessage(error), error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA});
+      const bool readerGone = error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA;
+      if (readerGone) WaitIfEndingOnInterrupt();
+      return std::unexpected(WriteError{SystemMessage(error), readerGone});
     }
     bytes.remove_prefix(written);
   }
@@ -331,7 +353,7 @@ std::expected<ReadResult, std::string> ChildProcess::Read(std::span<char> into, 
     overlapped.hEvent = impl_->readDone.get();
     if (!::ReadFile(pipe, into.data(), size, nullptr, &overlapped)) {
       const DWORD error = ::GetLastError();
-      if (error == ERROR_BROKEN_PIPE) return ReadResult{};  // every writer has closed its end
+      if (error == ERROR_BROKEN_PIPE) return OutputOver();  // every writer has closed its end
       if (error != ERROR_IO_PENDING) return std::unexpected(SystemMessage(error));
     }
     // The child is watched as well as the pipe: when it dies while something else (a process
@@ -348,11 +370,11 @@ std::expected<ReadResult, std::string> ChildProcess::Read(std::span<char> into, 
       continue;  // an empty write by the child; nothing to report
     }
     const DWORD error = ::GetLastError();
-    if (error == ERROR_BROKEN_PIPE) return ReadResult{};
+    if (error == ERROR_BROKEN_PIPE) return OutputOver();
     if (error != ERROR_OPERATION_ABORTED) return std::unexpected(SystemMessage(error));
     if (woke == WAIT_FAILED) return std::unexpected(SystemMessage(waitError));
     // The child has ended: what it wrote before is still read; after that, its output is over.
-    if (woke == WAIT_OBJECT_0 + 1 && !BytesWaiting(pipe)) return ReadResult{};
+    if (woke == WAIT_OBJECT_0 + 1 && !BytesWaiting(pipe)) return OutputOver();
   }
 }
 

@@ -52,8 +52,9 @@ class Handle {
 [[nodiscard]] std::string SystemMessage(DWORD error);
 
 // The console control handler that EndChildrenOnInterrupt installs: on an interrupt, a closed
-// console, a log-off or a shutdown it ends every child's job, then leaves the event to the next
-// handler (returns FALSE), which by default ends this process.
+// console, a log-off or a shutdown it ends every child's job, then this process with
+// STATUS_CONTROL_C_EXIT, as the default handling would; a read or a write that meets a child's
+// end meanwhile waits for that. Other events it leaves to the next handler (returns FALSE).
 BOOL WINAPI EndChildrenOnConsoleControl(DWORD event);
 
 // The console control handler that NewFile::Create installs: while a new file's temporary file

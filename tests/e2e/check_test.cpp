@@ -68,12 +68,16 @@ TEST_F(CheckTest, ExitStatusSaysWhetherTheGameIsCheckmate) {
     std::vector<std::string> args;
     int status;
     std::string firstLine;
+    std::string notes = {};  // on standard error, for a game that is read
   } cases[] = {
       {{"demo.pgn"}, 0, "8 . n . R k b . r"},
       {{"fool.pgn"}, 0, "8 r n b . k b n r"},
       {{"stalemate.pgn"}, 1, "8 . . . . . b n r"},
       {{"open.pgn"}, 1, "8 r n b q k b n r"},
-      {{"bare.pgn"}, 1, "8 . . . . k . . ."},
+      {{"bare.pgn"},
+       1,
+       "8 . . . . k . . .",
+       "bare.pgn: note: the file holds no moves: the verdict is on the start position\n"},
       {{"decode.pgn"},
        2,
        "decode.pgn:1:13: chess: pgn decode error chess: failed to decode notation text \"Ke3\" "
@@ -119,7 +123,7 @@ TEST_F(CheckTest, ExitStatusSaysWhetherTheGameIsCheckmate) {
       EXPECT_EQ(r.out, "");
       EXPECT_EQ(FirstLine(r.err), c.firstLine);
     } else {
-      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.err, c.notes);
       EXPECT_EQ(FirstLine(r.out), c.firstLine);
     }
   }
@@ -258,6 +262,9 @@ TEST_F(CheckTest, ReasonInWords) {
        "75-move rule: 75 moves by each side without a capture or a pawn move"},
       {"[FEN \"4k3/8/8/8/8/8/8/4K3 w - - 0 1\"]", 1,
        "insufficient material: neither side can checkmate"},
+      // Given up: the result token ended the game, not the board.
+      {"1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 1-0", 1,
+       "ended by its result '1-0', not on the board: White is to move and has 43 legal moves"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.game);
@@ -346,12 +353,31 @@ TEST_F(CheckTest, NotesOnWhatTheReaderPassesOver) {
       {"a word that explains the error", "1. e4 e5 2. Nf3 hello 3. Bc4", 2,
        undecodable + "0001.pgn:1:17: note: 'hello' is not a move and was skipped\n"},
       {"descriptive notation, read as a shorter game", "1. f3 e5 2. g4 Qh4#\n3. P-KB3 Q-R5", 0,
-       "0001.pgn:2:4: note: 'P-KB3' is not a move and was skipped\n"
-       "0001.pgn:2:10: note: 'Q-R5' is not a move and was skipped\n"},
+       "0001.pgn:2:4: note: 'P-KB3' is not a move and was skipped: write the move as SAN, such "
+       "as 'e4' or 'Nf3'\n"
+       "0001.pgn:2:10: note: 'Q-R5' is not a move and was skipped: write the move as SAN, such "
+       "as 'e4' or 'Nf3'\n"},
+      // The word whose skipping made the failing move be read for the other side comes first,
+      // right under the caret; the other notes keep their order.
+      {"castling with zeros before the failing move",
+       "1. e4 e5 2. Nf3 Nc6 3. Bc4 Nf6 4. 0-0 Be7 5. Re1 O-O", 2,
+       "0001.pgn:1:39: chess: pgn decode error chess: failed to decode notation text \"Be7\" for "
+       "position r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4 on move 4\n"
+       "1. e4 e5 2. Nf3 Nc6 3. Bc4 Nf6 4. 0-0 Be7 5. Re1 O-O\n" +
+           std::string(38, ' ') +
+           "^\n"
+           "0001.pgn:1:35: note: '0-0' is not a move and was skipped, so 'Be7' was read as "
+           "White's move: castling is written with the letter O\n"
+           "0001.pgn:1:39: note: 'Be7' names no legal move: no white bishop can move to e7\n"},
       {"a word with control characters", "1. f3 e5 2. g4 \x1B]0;x\x07 Qh4#", 0,
        "0001.pgn:1:16: note: '\u241B]0;x\u2407' is not a move and was skipped\n"},
       {"annotations, the dots of a move number, e.p.",
        "1. e4 $1 d5 2. e5!? f5?! 3. exf6 e.p. 3... Nxf6 ! *", 1, ""},
+      // A result that the board contradicts; a file without moves, whose verdict is the start's.
+      {"a mate by White marked as Black's win", "1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 0-1", 0,
+       "0001.pgn: note: the result '0-1' says Black won, but the board says 1-0 (checkmate)\n"},
+      {"no moves", "[Event \"Casual game\"]\n\n*", 1,
+       "0001.pgn: note: the file holds no moves: the verdict is on the start position\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

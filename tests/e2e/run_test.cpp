@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -331,30 +332,64 @@ TEST_F(RunTest, RepliesInPiecesAfterAnOverLongLine) {
   EXPECT_EQ(r.status, 0);
 }
 
-// An interrupt kills the engine first, then ends the run as the signal would; an engine behind a
-// wrapper script goes too.
+// An interrupt kills the engine first, with what it started (here the engine behind a wrapper
+// script), then ends the run as the signal would, or on Windows as Ctrl+C ends a console
+// program; whenever it comes, the run reports no engine fault on its way out.
 TEST_F(RunTest, AnInterruptedRunLeavesNoEngine) {
-  if (!support::kPosix) {
-    GTEST_SKIP() << "Windows has no signals to send; ProcessTest.AnInterruptEndsTheChildren "
-                    "calls its console handler";
-  }
   WriteGame("1. e4 *");
+  // Where the run is when the interrupt comes: the engine's mode, and what it has received by
+  // then.
+  struct Stage {
+    const char* name;
+    std::map<std::string, std::string> env;
+    std::optional<std::string> received;  // nothing: the engine reads nothing
+  };
+  const Stage starting{"before the handshake", {{"FAKE_ENGINE_MODE", "asleep"}}, std::nullopt};
+  const Stage uciok{"waiting for uciok", {{"FAKE_ENGINE_MODE", "stubborn"}}, "uci\n"};
+  const Stage readyok{"waiting for readyok",
+                      {{"FAKE_ENGINE_MODE", "lingering"},
+                       {"FAKE_ENGINE_READY_REPLY", "info string still loading\n"}},
+                      "uci\nisready\n"};
+  const Stage flood{"reading a flood", {{"FAKE_ENGINE_MODE", "flood"}}, "uci\n"};
   struct Case {
-    const char* signal;
+    const char* interrupt;
+    const Stage* stage;
     int status;
-  } cases[] = {{"INT", 128 + 2}, {"TERM", 128 + 15}, {"HUP", 128 + 1}};
+  };
+  std::vector<Case> cases;
+  if (support::kPosix) {
+    // 128 + the signal's number (Linux's numbers).
+    cases = {{"HUP", &uciok, 129},    {"INT", &uciok, 130},  {"QUIT", &uciok, 131},
+             {"TERM", &uciok, 143},   {"ALRM", &uciok, 142}, {"USR1", &uciok, 138},
+             {"USR2", &uciok, 140},   {"XCPU", &uciok, 152}, {"VTALRM", &uciok, 154},
+             {"PROF", &uciok, 155},   {"XFSZ", &uciok, 153}, {"QUIT", &starting, 131},
+             {"QUIT", &readyok, 131}, {"QUIT", &flood, 131}};
+  } else {
+    const int controlCExit = static_cast<int>(0xC000013A);
+    cases = {{"CTRL_C", &starting, controlCExit},  {"CTRL_C", &uciok, controlCExit},
+             {"CTRL_C", &readyok, controlCExit},   {"CTRL_C", &flood, controlCExit},
+             {"CTRL_BREAK", &uciok, controlCExit}, {"CTRL_BREAK", &readyok, controlCExit}};
+  }
   for (bool wrapped : {false, true}) {
     fs::remove(dir_ / "stockfish.exe");
+    fs::remove(dir_ / "stockfish.exe.cmd");
     if (wrapped) {
       support::PlaceWrapper(FAKE_ENGINE_PATH, dir_ / "stockfish.exe");
     } else {
       UseFakeEngine();
     }
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.signal << (wrapped ? ", wrapped" : ""));
-      auto run = StartStubbornRun();
-      run->Signal(c.signal);
-      EXPECT_EQ(run->Wait(), c.status);
+      SCOPED_TRACE(testing::Message()
+                   << c.interrupt << ", " << c.stage->name << (wrapped ? ", wrapped" : ""));
+      fs::remove(dir_ / "fake.start");
+      fs::remove(dir_ / "fake.log");
+      support::StartedProgram run(dir_, MATELOCK_PATH, {.env = c.stage->env});
+      EXPECT_TRUE(support::WaitUntil([&] {
+        return c.stage->received ? ReadFile(dir_ / "fake.log") == *c.stage->received
+                                 : fs::exists(dir_ / "fake.start");
+      })) << "the run never reached the stage";
+      run.Signal(c.interrupt);
+      EXPECT_EQ(run.Wait(), c.status);
       EXPECT_EQ(ReadFile(dir_ / "out"), kBanner);
       EXPECT_EQ(ReadFile(dir_ / "err"), "");
       EXPECT_TRUE(EngineGone()) << "the engine outlived the run";

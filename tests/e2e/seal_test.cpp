@@ -1,5 +1,6 @@
 // The author's path: matelock-seal seals a message for a game, as a flag to build matelock with
 // or as a lock made from a built matelock, and the lock reveals the message for that game.
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -573,3 +574,45 @@ TEST_F(LockTest, RefusalsLeaveNothingBehind) {
 }
 
 }  // namespace
+
+// A lock that the file-size limit (ulimit -f) cuts short fails as on a full disk, and an output
+// name longer than its folder takes is named as such; neither leaves anything behind. The
+// longest name that the folder takes still gets its lock.
+TEST_F(LockTest, ALockThatCannotBeWrittenLeavesNothingBehind) {
+  const std::set<std::string> before = Listing();
+  const std::string longest(255, 'n');
+  struct Case {
+    const char* name;
+    std::string out;
+    std::uint64_t fileSizeLimit;
+    std::string err;
+    bool posixOnly;
+  } cases[] = {
+      {"a file-size limit", "lock", 64 << 10,
+       "matelock-seal: cannot write lock: File too large; choose a folder you can write to\n",
+       true},
+      // On POSIX systems the look for the program under OUT's name meets the name first; on
+      // Windows the temporary file's making does, and its failure comes with the advice.
+      {"a name too long", longest + "n", 0,
+       "matelock-seal: cannot write " + longest + "n: " + std::string(texts::kNameTooLong) +
+           (support::kPosix ? "" : "; choose a folder you can write to") + "\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    if (c.posixOnly && !support::kPosix) continue;
+    SCOPED_TRACE(c.name);
+    RunResult r =
+        Run(MATELOCK_SEAL_PATH, {.args = {"--lock", program_, "--output", c.out, "mate.pgn", "x"},
+                                 .fileSizeLimit = c.fileSizeLimit});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(Listing(), before);
+    EXPECT_EQ(ReadFile(dir_ / program_), original_);
+  }
+  RunResult r = Seal({"--lock", program_, "--output", longest, "mate.pgn", "x"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::set<std::string> after = before;
+  after.insert(longest);
+  EXPECT_EQ(Listing(), after);
+}

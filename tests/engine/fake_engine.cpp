@@ -2,6 +2,7 @@
 // its engine, so everything it does is chosen through the environment:
 //   FAKE_ENGINE_MODE        normal (default): answers "uci" and "isready", ends at "quit"
 //                           silent: answers nothing
+//                           asleep: reads nothing and lives on, as an engine still starting
 //                           stubborn: answers nothing and lives on after its input ends
 //                           lingering: answers "uci" and "isready", lives on after "quit"
 //                           and after its input ends
@@ -103,6 +104,10 @@ int main(int argc, char** argv) {
   if (mode == "closed-input") {
     fake::CloseInput();
     WriteFileAtomically("fake.closed", "");
+    fake::EndAfterAMinute();
+    fake::WaitToBeKilled();
+  }
+  if (mode == "asleep") {
     fake::EndAfterAMinute();
     fake::WaitToBeKilled();
   }

@@ -15,11 +15,12 @@
 #include "chess/san.h"
 #include "engine/engine.h"
 #include "engine/reply.h"
+#include "explain/reader_notes.h"
+#include "explain/why_no_move.h"
 #include "game/collection.h"
 #include "game/end_method.h"
 #include "game/read_game.h"
 #include "game/read_move.h"
-#include "game/reader_notes.h"
 #include "game/record.h"
 #include "game/scan.h"
 #include "reveal/decipher.h"
@@ -261,14 +262,14 @@ Result CompareTokens(std::string_view prepared) {
 // The notes on what the reader passes over, all of them kept, against the model's: the same
 // places in the file, the words as they stand there, shortened only when long.
 Result CompareNotes(std::string_view bytes, std::string_view prepared) {
-  const game::ReaderNotes found = game::FindReaderNotes(bytes, bytes.size());
+  const explain::ReaderNotes found = explain::FindReaderNotes(bytes, bytes.size());
   const std::vector<ReferenceNote> expected = ReferenceNotes(prepared);
   if (found.wordsNotKept != 0 || found.notes.size() != expected.size())
     return std::unexpected("notes differ in number from the model's");
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    const game::ReaderNote& note = found.notes[i];
+    const explain::ReaderNote& note = found.notes[i];
     const ReferenceNote& model = expected[i];
-    const bool afterResult = note.kind == game::ReaderNote::Kind::MovesAfterResult;
+    const bool afterResult = note.kind == explain::ReaderNote::Kind::MovesAfterResult;
     if (afterResult != model.afterResult ||
         note.offset != game::OriginalOffset(bytes, model.offset) ||
         !model.text.starts_with(note.text) || note.shortened != (note.text != model.text) ||
@@ -516,12 +517,12 @@ Result CheckShownLine(const text::Location& location, std::size_t offset) {
 // The notes that go with a failed read: in the order of the file, and only before the failing
 // move token; none for a FEN tag, which fails before any move is read.
 Result CheckNotesBeforeError(std::string_view bytes, const game::ReadError& error) {
-  const game::ReaderNotes found = game::FindReaderNotes(bytes, 20, &error);
+  const explain::ReaderNotes found = explain::FindReaderNotes(bytes, 20, &error);
   if (error.NamesFenTag() && !found.notes.empty())
     return std::unexpected("notes after a FEN error");
   const std::size_t failure = game::LocateReadError(bytes, error).offset;
   std::size_t last = 0;
-  for (const game::ReaderNote& note : found.notes) {
+  for (const explain::ReaderNote& note : found.notes) {
     if (note.offset < last || note.offset >= failure || note.text.empty() ||
         !bytes.substr(note.offset).starts_with(note.text))
       return std::unexpected("note on " + Escaped(note.text) + " out of place");
@@ -543,7 +544,7 @@ Result CheckWhyNoMove(std::string_view bytes, const game::ReadError& error) {
       error.Text().find("chess: invalid move ") == std::string::npos)
     return std::unexpected("the position is not the one the error names: " + error.Text());
   const game::ReadErrorSpan span = game::LocateReadError(bytes, error);
-  const std::string why = game::WhyNoMove(bytes.substr(span.offset, span.length), *position);
+  const std::string why = explain::WhyNoMove(bytes.substr(span.offset, span.length), *position);
   const std::size_t written = why.find(" written ");
   if (written == std::string::npos) return {};
   std::string_view list = std::string_view(why).substr(written + 9);

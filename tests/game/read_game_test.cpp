@@ -123,6 +123,9 @@ TEST(ReadGameTest, ReportsTheFirstFailureExactly) {
       {WithFen(promote, "1. e8=q"), decode + "\"e8\" for position " + promote + " on move 1"},
       {WithFen(knights, "1. Nd2"), decode + "\"Nd2\" for position " + knights + " on move 1"},
       {"1. Nxf3", decode + "\"Nxf3\" for position " + kStartFen + " on move 1"},
+      // A first word that starts with a digit but is no move number: the token is the word, and
+      // the scan reads nothing before the text (the sanitizer build checks that).
+      {"5e4 e5", decode + "\"5e4\" for position " + kStartFen + " on move 1"},
       {"1. Pe4", decode + "\"Pe4\" for position " + kStartFen + " on move 1"},
       {"1. nf3", decode + "\"nf3\" for position " + kStartFen + " on move 1"},
       {"1. e4 e5 2. bc4",

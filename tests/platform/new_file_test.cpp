@@ -3,6 +3,7 @@
 #include "platform/new_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -159,8 +160,53 @@ TEST_F(NewFileTest, CopyPermissionsTakesTheModelsBitsAndGivesTheOwnerAll) {
   }
 }
 
+// However long a name the folder takes, the temporary name fits beside it, cut at a character's
+// edge, and the file is put in place under its own name; a name too long for the folder is
+// refused as such, before anything is made. 255 is the longest name: bytes on Linux, UTF-16
+// units on Windows.
+TEST_F(NewFileTest, ALongNameGetsATemporaryNameThatFits) {
+  constexpr std::size_t kLongest = 255;
+  const std::string face = "\xF0\x9F\x98\x80";  // four bytes, two UTF-16 units
+  struct Case {
+    const char* name;
+    std::string file;
+    std::optional<std::string_view> error;
+  } cases[] = {
+      {"longest", std::string(kLongest, 'n'), std::nullopt},
+      // Where the temporary name's room ends inside a character on either system.
+      {"characters across the cut", std::string(242, 'n') + face + face + face, std::nullopt},
+      {"too long", std::string(kLongest + 1, 'n'), texts::kNameTooLong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = Folder(c.name);
+    const std::string path = folder.string() + "/" + c.file;
+    auto file = NewFile::Create(path);
+    if (c.error) {
+      ASSERT_FALSE(file);
+      EXPECT_EQ(file.error(), *c.error);
+      EXPECT_EQ(Listing(folder), std::vector<std::string>{});
+      continue;
+    }
+    ASSERT_TRUE(file) << file.error();
+    std::string temporary = file->TemporaryPath();
+    temporary.erase(0, temporary.find_last_of("/\\") + 1);
+    EXPECT_LE(temporary.size(), kLongest) << "in bytes, which are never fewer than UTF-16 units";
+    for (std::size_t at; (at = temporary.find(face)) != std::string::npos;) temporary.erase(at, 4);
+    EXPECT_EQ(std::count_if(temporary.begin(), temporary.end(), [](char b) { return b & 0x80; }), 0)
+        << "no part of a character";
+    ASSERT_TRUE(file->Write("new"));
+    const auto placed = file->PutInPlace(false);
+    ASSERT_TRUE(placed) << placed.error();
+    EXPECT_EQ(support::ReadFile(std::u8string(path.begin(), path.end())), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+        << "the file alone";
+  }
+}
+
 // An interrupt that comes while the temporary file is there waits until the file is put in place
-// or removed, however that happens, then ends the program as it would have, leaving nothing.
+// or removed, however that happens, then ends the program as it would have, leaving nothing. A
+// write past the file-size limit fails as any write can, and leaves nothing either.
 TEST_F(NewFileTest, AnInterruptWaitsUntilTheTemporaryFileIsGone) {
   struct Case {
     const char* interrupt;
@@ -171,13 +217,21 @@ TEST_F(NewFileTest, AnInterruptWaitsUntilTheTemporaryFileIsGone) {
   };
   std::vector<Case> cases;
   if (support::kPosix) {
-    // 128 + the signal's number.
+    // 128 + the signal's number (Linux's numbers).
     cases = {
         {"INT", "placed", "held\n", 130, "new"},
         {"TERM", "refused", "held\nnot placed\n", 143, "theirs"},
         {"HUP", "dropped", "held\n", 129, std::nullopt},
         {"QUIT", "placed", "held\n", 131, "new"},
         {"TERM", "after", "", 143, std::nullopt},
+        {"ALRM", "dropped", "held\n", 142, std::nullopt},
+        {"USR1", "placed", "held\n", 138, "new"},
+        {"USR2", "refused", "held\nnot placed\n", 140, "theirs"},
+        {"XCPU", "dropped", "held\n", 152, std::nullopt},
+        {"VTALRM", "placed", "held\n", 154, "new"},
+        {"PROF", "dropped", "held\n", 155, std::nullopt},
+        // A file-size limit: the write fails, as it does on a full disk.
+        {"FSIZE", "dropped", "not written: File too large\n", 2, std::nullopt},
     };
   } else {
     const int controlCExit = static_cast<int>(0xC000013A);
@@ -195,9 +249,11 @@ TEST_F(NewFileTest, AnInterruptWaitsUntilTheTemporaryFileIsGone) {
     const fs::path folder = run / "folder";
     fs::create_directory(folder);
     if (std::string_view(c.ending) == "refused") support::WriteFile(folder / "lock", "theirs");
+    const bool sizeLimit = std::string_view(c.interrupt) == "FSIZE";
     const support::RunResult result =
         support::RunProgram(run, INTERRUPTED_WRITER_PATH,
-                            {.args = {c.interrupt, c.ending, (folder / "lock").string()}});
+                            {.args = {c.interrupt, c.ending, (folder / "lock").string()},
+                             .fileSizeLimit = sizeLimit ? std::uint64_t{4096} : 0});
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(Listing(folder),

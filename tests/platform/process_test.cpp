@@ -172,25 +172,38 @@ TEST_F(ProcessTest, EndingTheChildEndsWhatItStarted) {
   }
 }
 
-// The console's control events cannot be sent under every console, so the handler that
-// EndChildrenOnInterrupt installs is called as the system would call it.
+// An interrupt ends the child with what it started (here the engine behind a wrapper script),
+// then the program as it would have ended; a thread that waits on the child meanwhile does not
+// report the child's end. On Windows the console handler is called on a thread of its own, as
+// the system calls it, since the console's events cannot be sent under every console.
 TEST_F(ProcessTest, AnInterruptEndsTheChildren) {
+  struct Case {
+    const char* interrupt;
+    int status;
+  };
+  std::vector<Case> cases;
   if (support::kPosix) {
-    GTEST_SKIP() << "an interrupt is a signal here, which would end this process too; "
-                    "RunTest.AnInterruptedRunLeavesNoEngine sends them to a whole run";
+    // 128 + the signal's number (Linux's numbers); RunTest.AnInterruptedRunLeavesNoEngine sends
+    // every one of them to a whole run.
+    cases = {{"INT", 130}, {"QUIT", 131}, {"XFSZ", 153}};
+  } else {
+    const int controlCExit = static_cast<int>(0xC000013A);
+    cases = {{"CTRL_C", controlCExit}, {"CTRL_BREAK", controlCExit}, {"CTRL_CLOSE", controlCExit}};
   }
-  SetEnv("FAKE_ENGINE_MODE", "silent");
-  PlaceFakeEngine("engine.exe");
-  platform::EndChildrenOnInterrupt();
-  auto child = ChildProcess::Start("./engine.exe");
-  ASSERT_TRUE(child.has_value()) << child.error();
-  const support::ProcessId pid = StartedPid();
-  EXPECT_TRUE(support::CallConsoleInterruptHandler())
-      << "the default handling still ends this process";
-  EXPECT_TRUE(WaitUntil([&] { return ProcessGone(pid); })) << "the child has ended";
-  auto killed = child->Terminate();
-  ASSERT_FALSE(killed.has_value());
-  EXPECT_EQ(killed.error(), "process already ended") << "nothing left to kill";
+  const std::string wrapper = support::PlaceWrapper(FAKE_ENGINE_PATH, "./engine").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.interrupt);
+    std::filesystem::remove("fake.start");
+    const support::RunResult result = support::RunProgram(
+        ".", INTERRUPTED_PARENT_PATH,
+        {.args = {c.interrupt, wrapper}, .env = {{"FAKE_ENGINE_MODE", "stubborn"}}});
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.status, c.status);
+    const support::ProcessId pid = StartedPid();
+    ASSERT_NE(pid, -1) << "the wrapper never started the engine";
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(pid) || support::ProcessEnded(pid); }))
+        << "the wrapper's engine outlived the interrupt";
+  }
 }
 
 TEST_F(ProcessTest, AProgramThatCannotRunFailsAtStart) {

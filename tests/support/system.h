@@ -102,6 +102,9 @@ struct ProgramRun {
   // The memory the program may take, in bytes; 0 for no limit. On POSIX systems its address
   // space; on Windows the memory that each process of a job holding it may commit.
   std::uint64_t memoryLimit = 0;
+  // The largest file the program may write, in bytes (ulimit -f); 0 for no limit. POSIX systems
+  // only.
+  std::uint64_t fileSizeLimit = 0;
   // When set, its standard error takes nothing until this holds (asked while the test waits
   // for the program's end): what it writes there waits, and then goes to "err". A test sees so
   // what had happened by the time a text appeared. POSIX systems only.
@@ -133,7 +136,10 @@ class StartedProgram {
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;
 
-  // Sends the POSIX signal named `signal` ("INT", "TERM", "HUP"); POSIX systems only.
+  // Interrupts the program as a user or the system would. On POSIX systems sends the signal
+  // named as Interrupt takes it. On Windows gives it the console event named ("CTRL_C",
+  // "CTRL_BREAK") as the system does: a thread started in it runs the system's dispatcher
+  // (kernel32's CtrlRoutine), which calls its console handlers and then the default handling.
   void Signal(std::string_view signal);
   // Ends the program outright: SIGKILL on POSIX, TerminateProcess on Windows.
   void Kill();
@@ -178,15 +184,17 @@ bool ProcessEnded(ProcessId pid);
 // the fake engine records no handles.
 std::vector<std::string> InheritableDescriptors();
 
-// Calls the handler that platform::EndChildrenOnInterrupt installs for the console's Ctrl+C, as
-// the system would, and gives whether it left the event to the default handling. Windows only:
-// on POSIX systems the handler is a signal handler that ends this process.
-bool CallConsoleInterruptHandler();
+// Calls the handler that platform::EndChildrenOnInterrupt installs with the console event named
+// ("CTRL_C", "CTRL_BREAK", "CTRL_CLOSE") on a thread of its own, as the system would, and
+// returns while it runs: the handler ends this process. Windows only: on POSIX systems the
+// handler is a signal handler, which Interrupt reaches.
+void CallConsoleInterruptHandler(std::string_view event);
 
-// Interrupts this process as a user would. On POSIX systems raises the signal named `name`
-// ("INT", "TERM", "HUP", "QUIT"). On Windows gives the event named ("CTRL_C", "CTRL_BREAK") to
-// the console handler that platform::NewFile installs, as the system would, and ends the process
-// as the default handling does when the handler leaves the event to it.
+// Interrupts this process as a user or the system would. On POSIX systems raises the signal
+// named `name` without its "SIG": "HUP", "INT", "QUIT", "TERM", "ALRM", "USR1", "USR2", "XCPU",
+// "VTALRM", "PROF", "XFSZ". On Windows gives the event named ("CTRL_C", "CTRL_BREAK") to the
+// console handler that platform::NewFile installs, as the system would, and ends the process as
+// the default handling does when the handler leaves the event to it.
 void Interrupt(std::string_view name);
 
 // The system's words for the failures the tests bring about, as the program passes them on. On
@@ -201,6 +209,7 @@ extern const std::string_view kClosedHandle;      // using a pipe end that has b
 extern const std::string_view kNobodyReads;       // writing to a pipe whose reader is gone
 extern const std::string_view kStartADirectory;   // starting a directory as a program
 extern const std::string_view kStartNotAProgram;  // starting a text file as a program
+extern const std::string_view kNameTooLong;       // making a file whose name is too long
 }  // namespace texts
 
 }  // namespace support

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ const std::string_view kClosedHandle = "Bad file descriptor";
 const std::string_view kNobodyReads = "Broken pipe";
 const std::string_view kStartADirectory = "Permission denied";
 const std::string_view kStartNotAProgram = "Exec format error";
+const std::string_view kNameTooLong = "File name too long";
 }  // namespace texts
 
 std::optional<std::string> GetEnv(const std::string& name) {
@@ -78,6 +80,21 @@ struct StartedProgram::Impl {
 };
 
 namespace {
+
+// The signals that the tests send, by their names without "SIG".
+constexpr std::pair<std::string_view, int> kSignals[] = {
+    {"HUP", SIGHUP},       {"INT", SIGINT},   {"QUIT", SIGQUIT}, {"TERM", SIGTERM},
+    {"ALRM", SIGALRM},     {"USR1", SIGUSR1}, {"USR2", SIGUSR2}, {"XCPU", SIGXCPU},
+    {"VTALRM", SIGVTALRM}, {"PROF", SIGPROF}, {"XFSZ", SIGXFSZ}};
+
+// The signal named, or 0 with a failure for a name not in the table.
+int SignalNumber(std::string_view name) {
+  for (const auto& [known, number] : kSignals) {
+    if (known == name) return number;
+  }
+  ADD_FAILURE() << "no signal SIG" << name;
+  return 0;
+}
 
 // Moves `fd` to `target` in a child about to exec.
 void MoveTo(int fd, int target) {
@@ -143,6 +160,7 @@ StartedProgram::StartedProgram(const fs::path& dir, const fs::path& program, con
   const std::string outName = (dir / "out").string();
   const std::string errName = (dir / "err").string();
   const rlimit limit{run.memoryLimit, run.memoryLimit};
+  const rlimit fileSizeLimit{run.fileSizeLimit, run.fileSizeLimit};
 
   const std::string inName = (dir / "in").string();
   if (run.in) WriteFile(inName, *run.in);
@@ -190,9 +208,11 @@ StartedProgram::StartedProgram(const fs::path& dir, const fs::path& program, con
   }
   MoveTo(err, STDERR_FILENO);
   if (run.memoryLimit != 0) ::setrlimit(RLIMIT_AS, &limit);
+  if (run.fileSizeLimit != 0) ::setrlimit(RLIMIT_FSIZE, &fileSizeLimit);
   // As a terminal starts its foreground job: the signals a test sends act as by default, and none
   // is blocked.
-  for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(number, SIG_DFL);
+  ::signal(SIGPIPE, SIG_DFL);
+  for (const auto& [name, number] : kSignals) ::signal(number, SIG_DFL);
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -208,8 +228,8 @@ StartedProgram::~StartedProgram() {
 }
 
 void StartedProgram::Signal(std::string_view signal) {
-  const int number = signal == "INT" ? SIGINT : signal == "TERM" ? SIGTERM : SIGHUP;
-  if (impl_->pid > 0) ::kill(impl_->pid, number);
+  const int number = SignalNumber(signal);
+  if (impl_->pid > 0 && number != 0) ::kill(impl_->pid, number);
 }
 
 void StartedProgram::Kill() {
@@ -282,17 +302,12 @@ std::vector<std::string> InheritableDescriptors() {
 }
 
 void Interrupt(std::string_view name) {
-  const int number = name == "INT"    ? SIGINT
-                     : name == "TERM" ? SIGTERM
-                     : name == "HUP"  ? SIGHUP
-                     : name == "QUIT" ? SIGQUIT
-                                      : 0;
-  if (number == 0 || ::raise(number) != 0) ADD_FAILURE() << "cannot raise SIG" << name;
+  const int number = SignalNumber(name);
+  if (number != 0 && ::raise(number) != 0) ADD_FAILURE() << "cannot raise SIG" << name;
 }
 
-bool CallConsoleInterruptHandler() {
+void CallConsoleInterruptHandler(std::string_view) {
   ADD_FAILURE() << "no console handler on POSIX systems";
-  return false;
 }
 
 }  // namespace support

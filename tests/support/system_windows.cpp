@@ -1,7 +1,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
+#include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,7 @@ const std::string_view kClosedHandle = "Invalid handle.";
 const std::string_view kNobodyReads = "Pipe closed.";
 const std::string_view kStartADirectory = "Invalid handle.";
 const std::string_view kStartNotAProgram = "Bad EXE format for .\\text.exe.";
+const std::string_view kNameTooLong = "File name is too long.";
 }  // namespace texts
 
 std::optional<std::string> GetEnv(const std::string& name) {
@@ -221,7 +225,36 @@ StartedProgram::~StartedProgram() {
   }
 }
 
-void StartedProgram::Signal(std::string_view) {}
+namespace {
+
+// The console event named, or nothing with a failure for a name that is none.
+std::optional<DWORD> ConsoleEvent(std::string_view name) {
+  if (name == "CTRL_C") return CTRL_C_EVENT;
+  if (name == "CTRL_BREAK") return CTRL_BREAK_EVENT;
+  if (name == "CTRL_CLOSE") return CTRL_CLOSE_EVENT;
+  ADD_FAILURE() << "no console event " << name;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void StartedProgram::Signal(std::string_view signal) {
+  const std::optional<DWORD> event = ConsoleEvent(signal);
+  if (!impl_->process || !event) return;
+  // kernel32 lies at the same address in every process, so its dispatcher's address here is
+  // its address there too.
+  const FARPROC found = ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "CtrlRoutine");
+  if (found == nullptr) {
+    ADD_FAILURE() << "kernel32 has no CtrlRoutine";
+    return;
+  }
+  const auto dispatcher =
+      reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)()>(found));
+  const Handle thread(::CreateRemoteThread(impl_->process.get(), nullptr, 0, dispatcher,
+                                           reinterpret_cast<void*>(std::uintptr_t{*event}), 0,
+                                           nullptr));
+  if (!thread) ADD_FAILURE() << "CreateRemoteThread: " << ::GetLastError();
+}
 
 void StartedProgram::Kill() {
   if (impl_->process) ::TerminateProcess(impl_->process.get(), kKilledStatus);
@@ -328,8 +361,10 @@ void Interrupt(std::string_view name) {
   if (!platform::win32::HoldInterruptsForNewFiles(event)) ::ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
-bool CallConsoleInterruptHandler() {
-  return !platform::win32::EndChildrenOnConsoleControl(CTRL_C_EVENT);
+void CallConsoleInterruptHandler(std::string_view event) {
+  const std::optional<DWORD> known = ConsoleEvent(event);
+  if (!known) return;
+  std::thread([code = *known] { platform::win32::EndChildrenOnConsoleControl(code); }).detach();
 }
 
 }  // namespace support

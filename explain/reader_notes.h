@@ -1,6 +1,6 @@
-// What the reader passes over without a word, for the companion tools to tell: the words of the
-// move text that it skips, and the moves behind the result token that ends its reading. Found by
-// a scan of their own; the reading itself never looks for them.
+// What the reader passes over without a word, for the programs to tell: the words of the move
+// text that it skips, and the moves behind the result token that ends its reading. Found by a
+// scan of their own; the reading itself never looks for them.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 
 #include "game/read_game.h"
 
-namespace game {
+namespace explain {
 
 struct ReaderNote {
   enum class Kind : std::uint8_t {
@@ -34,6 +34,9 @@ struct ReaderNotes {
   // The skipped words beyond those kept; they stand before a MovesAfterResult note, which is
   // always kept.
   std::size_t wordsNotKept = 0;
+  // Where the last move token looked at ends in the game file, 0 before any: the skipped words
+  // from there to a failing move are those that stood between it and the last move read.
+  std::size_t lastMoveEnd = 0;
 };
 
 // The notes on `original`, a whole game file as ReadGame takes it, at most `maxWords` skipped
@@ -45,6 +48,6 @@ struct ReaderNotes {
 // After a read that failed with `error`, only what the reader met before the failure: nothing
 // for a FEN tag, which fails before any move is read.
 [[nodiscard]] ReaderNotes FindReaderNotes(std::string_view original, std::size_t maxWords,
-                                          const ReadError* error = nullptr);
+                                          const game::ReadError* error = nullptr);
 
-}  // namespace game
+}  // namespace explain

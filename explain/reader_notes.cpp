@@ -1,4 +1,4 @@
-#include "game/reader_notes.h"
+#include "explain/reader_notes.h"
 
 #include <algorithm>
 #include <optional>
@@ -8,11 +8,11 @@
 #include "text/text.h"
 #include "text/utf8.h"
 
-namespace game {
+namespace explain {
 
 namespace {
 
-using text::IsAsciiDigit;
+using game::Token, game::TokenKind, text::IsAsciiDigit;
 
 // A byte that is never white space nor part of it: most of those in a word.
 constexpr bool IsPrintableAscii(char c) { return c > ' ' && c < 0x7F; }
@@ -45,7 +45,7 @@ bool IsNoted(std::string_view run) {
 
 // Walks the tokens of a prepared move section and looks at what lies between them, up to the
 // first result token, or up to `readTo`; then only whether a move token follows that result.
-class NoteFinder final : public TokenVisitor {
+class NoteFinder final : public game::TokenVisitor {
  public:
   NoteFinder(std::string_view section, std::size_t maxWords, std::size_t readTo)
       : section_(section), maxWords_(maxWords), readTo_(std::min(readTo, section.size())) {}
@@ -64,6 +64,7 @@ class NoteFinder final : public TokenVisitor {
     }
     covered_ = token.offset + token.length;
     if (token.kind == TokenKind::Result) result_ = token;
+    if (token.kind == TokenKind::Move) lastMoveEnd_ = covered_;
     return true;
   }
 
@@ -72,7 +73,8 @@ class NoteFinder final : public TokenVisitor {
     if (!result_) LookBetween(covered_, readTo_);
     std::vector<std::size_t> offsets;
     for (const ReaderNote& note : notes_.notes) offsets.push_back(note.offset);
-    offsets = OriginalOffsets(original, offsets);
+    offsets = game::OriginalOffsets(original, offsets);
+    notes_.lastMoveEnd = lastMoveEnd_ == 0 ? 0 : game::OriginalOffset(original, lastMoveEnd_);
     for (std::size_t i = 0; i < offsets.size(); ++i) notes_.notes[i].offset = offsets[i];
     return std::move(notes_);
   }
@@ -116,7 +118,8 @@ class NoteFinder final : public TokenVisitor {
   std::string_view section_;
   std::size_t maxWords_;
   std::size_t readTo_;
-  std::size_t covered_ = 0;  // the end of the last token
+  std::size_t covered_ = 0;      // the end of the last token
+  std::size_t lastMoveEnd_ = 0;  // the end of the last move token
   std::size_t words_ = 0;
   std::optional<Token> result_;
   ReaderNotes notes_;
@@ -125,12 +128,12 @@ class NoteFinder final : public TokenVisitor {
 }  // namespace
 
 ReaderNotes FindReaderNotes(std::string_view original, std::size_t maxWords,
-                            const ReadError* error) {
+                            const game::ReadError* error) {
   if (error && error->NamesFenTag()) return {};
-  const std::string section = PrepareMoveSection(std::string(original));
-  NoteFinder finder(section, maxWords, error ? error->tokenOffset_ : section.size());
-  VisitTokens(section, finder);
+  const std::string section = game::PrepareMoveSection(std::string(original));
+  NoteFinder finder(section, maxWords, error ? error->TokenInMoveSection().offset : section.size());
+  game::VisitTokens(section, finder);
   return std::move(finder).Finish(original);
 }
 
-}  // namespace game
+}  // namespace explain

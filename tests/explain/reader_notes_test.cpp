@@ -1,4 +1,4 @@
-#include "game/reader_notes.h"
+#include "explain/reader_notes.h"
 
 #include <string>
 #include <string_view>
@@ -10,12 +10,12 @@
 
 namespace {
 
-using game::FindReaderNotes;
-using game::ReaderNote;
+using explain::FindReaderNotes;
+using explain::ReaderNote;
 
 // Each note as "OFFSET text", the note on the moves after a result as "OFFSET after text", a
 // shortened word with "..." behind it.
-std::vector<std::string> Shown(const game::ReaderNotes& found) {
+std::vector<std::string> Shown(const explain::ReaderNotes& found) {
   std::vector<std::string> shown;
   for (const ReaderNote& note : found.notes) {
     shown.push_back(std::to_string(note.offset) +
@@ -42,6 +42,8 @@ TEST(ReaderNotesTest, SkippedWordsWhereTheyStand) {
        "e4 ; best by test\ne5 ;Nf3 here\nd4!; d5 $1; c4",
        {"3 ;", "5 best", "10 by", "13 test", "21 ;", "26 here", "33 !;", "39 $1;"}},
       {"a null move", "e4 -- e5", {"3 --"}},
+      // The last letters of the ranges that make a word.
+      {"letters at the ends of their ranges", "e4 z Z e5 a A", {"3 z", "5 Z", "10 a", "12 A"}},
       // What the scan skips right beside a token: a NAG stands apart, but not in front of words.
       {"beside tokens", "{c}xyz(v) e4$1 $1x", {"3 xyz", "15 $1x"}},
       {"results the reader does not know", "e4 1-1 1/2 10-1", {"3 1-1", "7 1/2", "11 1"}},
@@ -87,7 +89,7 @@ TEST(ReaderNotesTest, KeepsAtMostTheWordsAskedFor) {
   std::string text;
   for (int i = 0; i < 25; ++i) text += "w" + std::to_string(i) + " ";
   text += "1. e4 1-0 2. d4";
-  const game::ReaderNotes found = FindReaderNotes(text, 20);
+  const explain::ReaderNotes found = FindReaderNotes(text, 20);
   ASSERT_EQ(found.notes.size(), 21u);
   EXPECT_EQ(found.notes[19].text, "w19");
   EXPECT_EQ(found.notes[20].kind, ReaderNote::Kind::MovesAfterResult);

@@ -1,12 +1,12 @@
-#include "tools/game_file.h"
+#include "tools/files.h"
 
 #include <utility>
 
+#include "explain/read_error.h"
 #include "game/game_file.h"
 #include "platform/console.h"
 #include "platform/file.h"
 #include "reveal/program_file.h"
-#include "tools/read_error.h"
 
 namespace tools {
 
@@ -29,11 +29,10 @@ std::expected<game::GameRecord, int> ReadGameFile(const Program& program, const 
   if (!game) {
     if (!game.error().readError) return std::unexpected(Fail(program, game.error().text));
     const game::ReadError& error = *game.error().readError;
-    platform::WriteErr(DescribeReadError(file->Name(), original, error) +
-                       DescribeReaderNotes(file->Name(), original, &error));
+    platform::WriteErr(explain::DescribeFailedRead(file->Name(), original, error));
     return std::unexpected(2);
   }
-  platform::WriteErr(DescribeReaderNotes(file->Name(), original));
+  platform::WriteErr(explain::DescribeReaderNotes(file->Name(), original));
   return std::move(*game);
 }
 
