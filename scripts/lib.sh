@@ -49,3 +49,16 @@ show_skipped() {
     [ -z "$lines" ] || printf 'Skipped, and why:\n%s\n' "$lines"
   }
 }
+
+# Prints the time that the packages' files carry, in seconds since 1970: the last commit's, or in
+# a tree that is no git checkout of its own (unpacked from an archive), that of the changelog's
+# latest entry, as Debian's tools take it. The clock of the machine that builds never counts.
+source_date_epoch() {
+  if [ "$(git rev-parse --is-inside-work-tree 2>/dev/null)" = true ] &&
+    [ -z "$(git rev-parse --show-cdup)" ]; then
+    git log -1 --format=%ct
+  else
+    # The sign-off's address is filled in by the build: the date follows it after two blanks.
+    date -d "$(grep -m 1 '^ -- ' packaging/changelog.in | sed 's/.*  //')" +%s
+  fi
+}
