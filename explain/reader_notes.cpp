@@ -17,6 +17,8 @@ using game::Token, game::TokenKind, text::IsAsciiDigit;
 // A byte that is never white space nor part of it: most of those in a word.
 constexpr bool IsPrintableAscii(char c) { return c > ' ' && c < 0x7F; }
 
+constexpr bool IsBlankOrLineFeed(char c) { return c == ' ' || c == '\n'; }
+
 // A letter, digit or underscore, or a byte of a character beyond ASCII: what makes a skipped
 // run a word rather than punctuation.
 constexpr bool IsWordByte(char c) {
@@ -57,7 +59,10 @@ class NoteFinder final : public game::TokenVisitor {
       Keep(ReaderNote::Kind::MovesAfterResult, result_->offset, result);
       return false;
     }
-    LookBetween(covered_, std::min(token.offset, readTo_));
+    // Nearly every gap is the one blank or line feed between two tokens: passed at once.
+    if (const std::size_t to = std::min(token.offset, readTo_);
+        to > covered_ + 1 || (to == covered_ + 1 && !IsBlankOrLineFeed(section_[covered_])))
+      LookBetween(covered_, to);
     if (token.offset >= readTo_) {
       covered_ = readTo_;
       return false;
@@ -68,13 +73,23 @@ class NoteFinder final : public game::TokenVisitor {
     return true;
   }
 
-  // What lies behind the last token, once the scan has ended.
-  ReaderNotes Finish(std::string_view original) && {
+  // What lies behind the last token, once the scan has ended; the last move's end is placed in
+  // the file only for a failed read, the one that asks for it.
+  ReaderNotes Finish(std::string_view original, bool failed) && {
     if (!result_) LookBetween(covered_, readTo_);
+    if (!failed) lastMoveEnd_ = 0;
+    // All of them placed in the file in one walk, the last move's end among the notes' offsets.
     std::vector<std::size_t> offsets;
+    offsets.reserve(notes_.notes.size() + 1);
     for (const ReaderNote& note : notes_.notes) offsets.push_back(note.offset);
+    const auto lastMoveAt =
+        static_cast<std::size_t>(std::ranges::upper_bound(offsets, lastMoveEnd_) - offsets.begin());
+    if (lastMoveEnd_ != 0) offsets.insert(offsets.begin() + lastMoveAt, lastMoveEnd_);
     offsets = game::OriginalOffsets(original, offsets);
-    notes_.lastMoveEnd = lastMoveEnd_ == 0 ? 0 : game::OriginalOffset(original, lastMoveEnd_);
+    if (lastMoveEnd_ != 0) {
+      notes_.lastMoveEnd = offsets[lastMoveAt];
+      offsets.erase(offsets.begin() + lastMoveAt);
+    }
     for (std::size_t i = 0; i < offsets.size(); ++i) notes_.notes[i].offset = offsets[i];
     return std::move(notes_);
   }
@@ -133,7 +148,7 @@ ReaderNotes FindReaderNotes(std::string_view original, std::size_t maxWords,
   const std::string section = game::PrepareMoveSection(std::string(original));
   NoteFinder finder(section, maxWords, error ? error->TokenInMoveSection().offset : section.size());
   game::VisitTokens(section, finder);
-  return std::move(finder).Finish(original);
+  return std::move(finder).Finish(original, error != nullptr);
 }
 
 }  // namespace explain

@@ -34,8 +34,9 @@ struct ReaderNotes {
   // The skipped words beyond those kept; they stand before a MovesAfterResult note, which is
   // always kept.
   std::size_t wordsNotKept = 0;
-  // Where the last move token looked at ends in the game file, 0 before any: the skipped words
-  // from there to a failing move are those that stood between it and the last move read.
+  // After a failed read, where the last move token looked at ends in the game file, 0 before
+  // any: the skipped words from there to the failing move are those that stood between it and
+  // the last move read. 0 after a read that did not fail.
   std::size_t lastMoveEnd = 0;
 };
 

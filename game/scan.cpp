@@ -154,13 +154,14 @@ void WalkTagPairs(std::string_view s, Found&& found) {
   }
 }
 
-// Calls `kept(line)` for each line that the move section keeps, trimmed, in text order.
+// Calls `kept(line)` for each line that the move section keeps, trimmed, in text order, as long
+// as it returns true.
 template <class Kept>
 void WalkMoveSectionLines(std::string_view s, Kept&& kept) {
   for (std::size_t start = 0;;) {
     const std::size_t end = std::min(s.find('\n', start), s.size());
     const std::string_view line = text::TrimSpace(s.substr(start, end - start));
-    if (!line.empty() && line[0] != '[') kept(line);
+    if (!line.empty() && line[0] != '[' && !kept(line)) return;
     if (end == s.size()) return;
     start = end + 1;
   }
@@ -201,6 +202,7 @@ std::string PrepareMoveSection(std::string s) {
     if (out > 0) data[out++] = '\n';
     if (line.data() != data + out) std::memmove(data + out, line.data(), line.size());
     out += line.size();
+    return true;
   });
   s.resize(out);
   return s;
@@ -209,8 +211,10 @@ std::string PrepareMoveSection(std::string s) {
 std::vector<std::size_t> OriginalOffsets(std::string_view original,
                                          std::span<const std::size_t> prepared) {
   std::vector<std::size_t> at(prepared.size(), original.size());
+  if (prepared.empty()) return at;
   std::size_t next = 0;       // the first of `prepared` not yet placed
   std::size_t lineStart = 0;  // where the current kept line starts in the prepared text
+  // The walk ends with the last one placed.
   WalkMoveSectionLines(original, [&](std::string_view line) {
     const std::size_t lineEnd = lineStart + line.size();
     // A joining line feed stands for the end of its line.
@@ -218,6 +222,7 @@ std::vector<std::size_t> OriginalOffsets(std::string_view original,
       at[next] =
           static_cast<std::size_t>(line.data() - original.data()) + (prepared[next] - lineStart);
     lineStart = lineEnd + 1;
+    return next < prepared.size();
   });
   return at;
 }
