@@ -31,15 +31,45 @@ template <Color Us>
   return out;
 }
 
-// The squares that moves may end on, and where a piece of each kind must stand to reach one: all
-// squares for the whole list, or a reader's one target square, so that pieces which cannot reach
-// it are not looked at.
+// The squares that moves may end on, where a piece of each kind must stand to reach one, and
+// whether pawns and the king move at all: all squares and every piece for the whole list, or a
+// reader's one target square, perhaps for one kind of piece, so that pieces which cannot reach it
+// are not looked at. A queen has masks of her own, so that a bishop's or a rook's list leaves
+// her out.
 struct Reach {
-  Bitboard squares, knights, diagonal, straight;
+  Bitboard squares = 0, knights = 0, diagonal = 0, straight = 0, queenDiagonal = 0,
+           queenStraight = 0;
+  bool pawns = true, king = true;  // the king's moves include castling; the pawns' en passant
 
-  static constexpr Reach All() { return {~Bitboard{0}, ~Bitboard{0}, ~Bitboard{0}, ~Bitboard{0}}; }
+  static constexpr Reach All() {
+    constexpr Bitboard all = ~Bitboard{0};
+    return {all, all, all, all, all, all};
+  }
   static Reach To(Square s, Bitboard occupied) {
-    return {SquareBB(s), KnightAttacks(s), BishopAttacks(s, occupied), RookAttacks(s, occupied)};
+    const Bitboard diagonal = BishopAttacks(s, occupied), straight = RookAttacks(s, occupied);
+    return {SquareBB(s), KnightAttacks(s), diagonal, straight, diagonal, straight};
+  }
+  static Reach To(Square s, Bitboard occupied, PieceType type) {
+    Reach r{
+        .squares = SquareBB(s), .pawns = type == PieceType::Pawn, .king = type == PieceType::King};
+    switch (type) {
+      case PieceType::Knight:
+        r.knights = KnightAttacks(s);
+        break;
+      case PieceType::Bishop:
+        r.diagonal = BishopAttacks(s, occupied);
+        break;
+      case PieceType::Rook:
+        r.straight = RookAttacks(s, occupied);
+        break;
+      case PieceType::Queen:
+        r.queenDiagonal = BishopAttacks(s, occupied);
+        r.queenStraight = RookAttacks(s, occupied);
+        break;
+      default:
+        break;
+    }
+    return r;
   }
 };
 
@@ -85,8 +115,9 @@ Bitboard Pinned(const Position& pos, const Context& c) {
 }
 
 // Knights (never movable when pinned), then bishops and queens on diagonals, then rooks and
-// queens on lines; only the pieces that can reach the reach's squares are looked at.
-template <Color Us>
+// queens on lines; only the pieces that can reach the reach's squares are looked at. With Every,
+// the queens' masks are those of the bishops and rooks.
+template <Color Us, bool Every>
 [[nodiscard]] Move* PieceMoves(const Position& pos, Move* out, const Context& c,
                                const Reach& reach) {
   for (Bitboard b = pos.Pieces(Us, PieceType::Knight) & ~c.pinned & reach.knights; b;) {
@@ -94,11 +125,15 @@ template <Color Us>
     out = AddMoves(out, from, KnightAttacks(from) & c.target);
   }
   const Bitboard queens = pos.Pieces(Us, PieceType::Queen);
-  for (Bitboard b = (pos.Pieces(Us, PieceType::Bishop) | queens) & reach.diagonal; b;) {
+  auto sliders = [&](PieceType type, Bitboard mask, Bitboard queenMask) {
+    if constexpr (Every) return (pos.Pieces(Us, type) | queens) & mask;
+    return (pos.Pieces(Us, type) & mask) | (queens & queenMask);
+  };
+  for (Bitboard b = sliders(PieceType::Bishop, reach.diagonal, reach.queenDiagonal); b;) {
     const Square from = PopLsb(b);
     out = AddMoves(out, from, BishopAttacks(from, c.occupied) & c.target & c.Along(from));
   }
-  for (Bitboard b = (pos.Pieces(Us, PieceType::Rook) | queens) & reach.straight; b;) {
+  for (Bitboard b = sliders(PieceType::Rook, reach.straight, reach.queenStraight); b;) {
     const Square from = PopLsb(b);
     out = AddMoves(out, from, RookAttacks(from, c.occupied) & c.target & c.Along(from));
   }
@@ -189,41 +224,48 @@ template <Color Us>
 // taken into account and only legal moves come out.
 // Legal = false: pseudo-legal moves without castling, for the rare sides with no king or with
 // several kings; the caller filters them.
+// Every = true: every kind of piece moves, whatever `reach` says, so that the whole list does
+// not pay for the choice.
 // Flattened: its steps are inlined, so that their shared Context stays in registers as the state
 // of one function would.
-template <Color Us, bool Legal>
+template <Color Us, bool Legal, bool Every>
 [[nodiscard]] [[gnu::flatten]] Move* Generate(const Position& pos, Move* out, const Reach& reach) {
+  const bool kingMoves = Every || reach.king, pawnMoves = Every || reach.pawns;
   const Bitboard us = pos.Pieces(Us);
   Context c{
       .us = us, .them = pos.Pieces(~Us), .occupied = pos.Pieces(), .target = ~us & reach.squares};
   if constexpr (Legal) {
     c.king = Lsb(pos.Pieces(Us, PieceType::King));
     c.kingless = c.occupied ^ SquareBB(c.king);
-    out = KingMoves<Us>(pos, out, c);
+    if (kingMoves) out = KingMoves<Us>(pos, out, c);
     const Bitboard checkers = pos.Checkers();
     if (MoreThanOne(checkers)) return out;  // only the king can answer a double check
     if (checkers) c.target &= Between(c.king, Lsb(checkers)) | checkers;
     c.pinned = Pinned<Us>(pos, c);
-  } else {
+  } else if (kingMoves) {
     for (Bitboard b = pos.Pieces(Us, PieceType::King); b;) {
       const Square from = PopLsb(b);
       out = AddMoves(out, from, KingAttacks(from) & c.target);
     }
   }
-  out = PieceMoves<Us>(pos, out, c, reach);
-  out = PawnMoves<Us>(pos, out, c);
-  out = EnPassantMoves<Us, Legal>(pos, out, c, reach);
-  if constexpr (Legal) out = CastlingMoves<Us>(pos, out, c, reach);
+  out = PieceMoves<Us, Every>(pos, out, c, reach);
+  if (pawnMoves) {
+    out = PawnMoves<Us>(pos, out, c);
+    out = EnPassantMoves<Us, Legal>(pos, out, c, reach);
+  }
+  if constexpr (Legal)
+    if (kingMoves) out = CastlingMoves<Us>(pos, out, c, reach);
   return out;
 }
 
 // No king or several kings: pseudo-legal moves, less those that leave a king of ours attacked,
 // each tried by playing it.
+template <bool Every>
 [[nodiscard]] Move* GenerateFilteredPseudoLegal(const Position& pos, Move* out,
                                                 const Reach& reach) {
   const Color us = pos.SideToMove();
-  Move* end = us == Color::White ? Generate<Color::White, false>(pos, out, reach)
-                                 : Generate<Color::Black, false>(pos, out, reach);
+  Move* end = us == Color::White ? Generate<Color::White, false, Every>(pos, out, reach)
+                                 : Generate<Color::Black, false, Every>(pos, out, reach);
   if (!pos.Pieces(us, PieceType::King)) return end;
   Move* kept = out;
   for (Move* m = out; m != end; ++m) {
@@ -236,25 +278,30 @@ template <Color Us, bool Legal>
   return kept;
 }
 
+template <bool Every>
 void GenerateInto(const Position& pos, MoveList& list, const Reach& reach) {
   const Bitboard kings = pos.Pieces(pos.SideToMove(), PieceType::King);
   Move* out = list.begin();
   if (kings && !MoreThanOne(kings))
-    out = pos.SideToMove() == Color::White ? Generate<Color::White, true>(pos, out, reach)
-                                           : Generate<Color::Black, true>(pos, out, reach);
+    out = pos.SideToMove() == Color::White ? Generate<Color::White, true, Every>(pos, out, reach)
+                                           : Generate<Color::Black, true, Every>(pos, out, reach);
   else
-    out = GenerateFilteredPseudoLegal(pos, out, reach);
+    out = GenerateFilteredPseudoLegal<Every>(pos, out, reach);
   list.SetEnd(out);
 }
 
 }  // namespace
 
 void GenerateLegalMoves(const Position& pos, MoveList& list) {
-  GenerateInto(pos, list, Reach::All());
+  GenerateInto<true>(pos, list, Reach::All());
 }
 
 void GenerateLegalMovesTo(const Position& pos, Square to, MoveList& list) {
-  GenerateInto(pos, list, Reach::To(to, pos.Pieces()));
+  GenerateInto<true>(pos, list, Reach::To(to, pos.Pieces()));
+}
+
+void GenerateLegalMovesTo(const Position& pos, Square to, PieceType type, MoveList& list) {
+  GenerateInto<false>(pos, list, Reach::To(to, pos.Pieces(), type));
 }
 
 bool HasLegalMove(const Position& pos) {

@@ -35,6 +35,10 @@ void GenerateLegalMoves(const Position& pos, MoveList& list);
 // needs to find a move it knows the target of, and to tell whether that move's SAN needs an origin.
 void GenerateLegalMovesTo(const Position& pos, Square to, MoveList& list);
 
+// Those of them made by a piece of `type`, castling counted as the king's: a SAN token names the
+// kind of piece that moves, and the other kinds' moves could neither fit it nor make it ambiguous.
+void GenerateLegalMovesTo(const Position& pos, Square to, PieceType type, MoveList& list);
+
 // Whether the side to move has any legal move.
 [[nodiscard]] bool HasLegalMove(const Position& pos);
 

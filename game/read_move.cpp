@@ -60,8 +60,13 @@ std::optional<chess::Move> ReadSan(std::string_view token, const chess::Position
       castling
           ? chess::MakeSquare(t->castling, chess::RelativeRank(pos.SideToMove(), chess::Rank::R1))
           : t->target;
+  // Only the named kind of piece can fit the token: a pawn's SAN has no letter, castling is the
+  // king's. "Pe4" asks for pawns, which no piece letter fits.
+  const chess::PieceType mover = castling                             ? chess::PieceType::King
+                                 : t->piece == chess::PieceType::None ? chess::PieceType::Pawn
+                                                                      : t->piece;
   chess::MoveList legal;
-  chess::GenerateLegalMovesTo(pos, target, legal);
+  chess::GenerateLegalMovesTo(pos, target, mover, legal);
   for (chess::Move m : legal)
     if ((m.Kind() == chess::MoveKind::Castling) == castling && TokenNamesMove(*t, pos, m, legal))
       return m;

@@ -25,11 +25,10 @@ struct SanParts {
 // The parts of `token` read as SAN, with at most one check mark; nothing when it has not SAN's
 // form. Whether it names a legal move is ReadSan's question. Written here, inline, so that
 // ReadSan, its one caller in the reader, takes it in as the compiler sees fit, whoever else
-// parses. The form: [RNBQKP][a-h][0-9][x] target-square [=QRBN], or O-O / O-O-O; then at most one +
-// or
-// #. The four leading parts have disjoint alphabets and a fixed order, so taking each greedily
-// is the only way to read them once the target and promotion are cut off the end. A target
-// digit of 0 or 9 names no square and is refused here.
+// parses. The form: [RNBQKP][a-h][0-9][x] target-square [=QRBN], or O-O / O-O-O; then at most
+// one + or #. The four leading parts have disjoint alphabets and a fixed order, so taking each
+// greedily is the only way to read them once the target and promotion are cut off the end. A
+// target digit of 0 or 9 names no square and is refused here.
 [[nodiscard]] inline std::optional<SanParts> ParseSan(std::string_view token) {
   if (!token.empty() && (token.back() == '+' || token.back() == '#')) token.remove_suffix(1);
   SanParts parts;

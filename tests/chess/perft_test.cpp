@@ -27,8 +27,9 @@ TEST_P(PerftTest, MatchesReferenceCounts) {
     EXPECT_EQ(chess::Perft(*pos, static_cast<int>(d)), c.nodes[d - 1]) << c.name << " depth " << d;
 }
 
-// The moves to one square are the full list's moves to it, in the same order: a reader takes
-// the first that fits, so the order decides which move an ambiguous token names.
+// The moves to one square, of all pieces or of one kind, are the full list's moves to it, in the
+// same order: a reader takes the first that fits, so the order decides which move an ambiguous
+// token names.
 TEST_P(PerftTest, MovesToASquareAsListed) {
   auto start = chess::Position::FromFen(GetParam().fen);
   ASSERT_TRUE(start) << start.error();
@@ -43,6 +44,15 @@ TEST_P(PerftTest, MovesToASquareAsListed) {
         if (m.To() == square) expected.push_back(m);
       EXPECT_EQ(std::vector<chess::Move>(to.begin(), to.end()), expected)
           << pos.Fen() << " to " << chess::SquareName(square);
+      for (int t = 0; t < 6; ++t) {
+        const auto type = static_cast<chess::PieceType>(t);
+        chess::GenerateLegalMovesTo(pos, square, type, to);
+        std::vector<chess::Move> ofType;
+        for (chess::Move m : expected)
+          if (chess::TypeOf(pos.PieceOn(m.From())) == type) ofType.push_back(m);
+        EXPECT_EQ(std::vector<chess::Move>(to.begin(), to.end()), ofType)
+            << pos.Fen() << " to " << chess::SquareName(square) << " of type " << t;
+      }
     }
   }
 }

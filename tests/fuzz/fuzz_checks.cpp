@@ -129,6 +129,16 @@ Result CheckPosition(const chess::Position& pos) {
       if (chess::Index(m.To()) == s && (next == to.end() || *next++ != m))
         return Broken("the moves to one square are not the full list's, in order", pos);
     if (next != to.end()) return Broken("a move to one square is missing from the full list", pos);
+    for (int t = 0; t < 6; ++t) {
+      const auto type = static_cast<chess::PieceType>(t);
+      chess::GenerateLegalMovesTo(pos, chess::SquareAt(s), type, to);
+      next = to.begin();
+      for (chess::Move m : legal)
+        if (chess::Index(m.To()) == s && chess::TypeOf(pos.PieceOn(m.From())) == type &&
+            (next == to.end() || *next++ != m))
+          return Broken("the moves of one kind to one square are not the full list's", pos);
+      if (next != to.end()) return Broken("a move of one kind is missing from the full list", pos);
+    }
   }
 
   const std::array<int, 2> before = PieceCounts(pos);
