@@ -158,9 +158,21 @@ std::string DescribeReaderNotes(std::string_view path, std::string_view original
   return NoteLines(path, original, FindReaderNotes(original, kMaxShownWords, error));
 }
 
+std::string DescribeReaderNotes(std::string_view path, const game::PreparedText& text,
+                                const game::ReadError* error) {
+  return NoteLines(path, text.original, FindReaderNotes(text, kMaxShownWords, error));
+}
+
 std::string DescribeFailedRead(std::string_view path, std::string_view original,
                                const game::ReadError& error) {
-  const ReaderNotes found = FindReaderNotes(original, kMaxShownWords, &error);
+  const std::string section = game::PrepareMoveSection(std::string(original));
+  return DescribeFailedRead(path, {original, section}, error);
+}
+
+std::string DescribeFailedRead(std::string_view path, const game::PreparedText& text,
+                               const game::ReadError& error) {
+  const std::string_view original = text.original;
+  const ReaderNotes found = FindReaderNotes(text, kMaxShownWords, &error);
   std::string shown = ErrorLines(path, original, error);
   const std::optional<Cause> cause = FindCause(found);
   if (cause && error.PositionOfMove()) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "game/read_game.h"
+#include "game/scan.h"
 
 namespace explain {
 
@@ -31,12 +32,18 @@ inline constexpr std::size_t kMaxShownWords = 20;
 // before it. "" when there is nothing to note.
 [[nodiscard]] std::string DescribeReaderNotes(std::string_view path, std::string_view original,
                                               const game::ReadError* error = nullptr);
+// The same, on a text whose move section has been prepared already.
+[[nodiscard]] std::string DescribeReaderNotes(std::string_view path, const game::PreparedText& text,
+                                              const game::ReadError* error = nullptr);
 
 // DescribeReadError and then DescribeReaderNotes for the same failure, the cause first: when a
 // word that stands for a move (0-0, P-KB3, E4, --) was skipped after the last move read, the
 // first of them is noted right under the caret, with what its skipping did to the failing move
 // ("so 'Be7' was read as White's move"), and not again among the others.
 [[nodiscard]] std::string DescribeFailedRead(std::string_view path, std::string_view original,
+                                             const game::ReadError& error);
+// The same, on a text whose move section has been prepared already.
+[[nodiscard]] std::string DescribeFailedRead(std::string_view path, const game::PreparedText& text,
                                              const game::ReadError& error);
 
 }  // namespace explain

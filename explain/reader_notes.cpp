@@ -146,9 +146,16 @@ ReaderNotes FindReaderNotes(std::string_view original, std::size_t maxWords,
                             const game::ReadError* error) {
   if (error && error->NamesFenTag()) return {};
   const std::string section = game::PrepareMoveSection(std::string(original));
+  return FindReaderNotes({original, section}, maxWords, error);
+}
+
+ReaderNotes FindReaderNotes(const game::PreparedText& text, std::size_t maxWords,
+                            const game::ReadError* error) {
+  if (error && error->NamesFenTag()) return {};
+  const std::string_view section = text.moveSection;
   NoteFinder finder(section, maxWords, error ? error->TokenInMoveSection().offset : section.size());
   game::VisitTokens(section, finder);
-  return std::move(finder).Finish(original, error != nullptr);
+  return std::move(finder).Finish(text.original, error != nullptr);
 }
 
 }  // namespace explain

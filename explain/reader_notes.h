@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/read_game.h"
+#include "game/scan.h"
 
 namespace explain {
 
@@ -49,6 +50,10 @@ struct ReaderNotes {
 // After a read that failed with `error`, only what the reader met before the failure: nothing
 // for a FEN tag, which fails before any move is read.
 [[nodiscard]] ReaderNotes FindReaderNotes(std::string_view original, std::size_t maxWords,
+                                          const game::ReadError* error = nullptr);
+
+// The same, on a text whose move section has been prepared already.
+[[nodiscard]] ReaderNotes FindReaderNotes(const game::PreparedText& text, std::size_t maxWords,
                                           const game::ReadError* error = nullptr);
 
 }  // namespace explain

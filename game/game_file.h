@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "game/read_game.h"
+#include "game/scan.h"
 #include "platform/file.h"
 
 namespace game {
@@ -22,6 +23,14 @@ struct GameFileError {
   std::optional<ReadError> readError;
 };
 
+// A game file's text and its move section as the reader prepared it, kept for showing where the
+// reader's findings lie.
+struct KeptText {
+  std::string original;
+  std::string moveSection;
+  [[nodiscard]] PreparedText View() const { return {original, moveSection}; }
+};
+
 class GameFile {
  public:
   // Opens the file at `path`, or standard input for "-", as platform::NamedFile opens it. The
@@ -32,9 +41,9 @@ class GameFile {
   [[nodiscard]] const std::string& Name() const { return file_.Name(); }
 
   // Reads the file to its end and replays its game. The error: "read NAME: <the system's
-  // message>", or the reader's. With `keptText`, a copy of the file's text is left there, for
-  // showing where the reader's findings lie.
-  [[nodiscard]] std::expected<GameRecord, GameFileError> Read(std::string* keptText = nullptr);
+  // message>", or the reader's. With `kept`, the file's text and the move section that was read
+  // are left there.
+  [[nodiscard]] std::expected<GameRecord, GameFileError> Read(KeptText* kept = nullptr);
 
   // Releases the file; later calls do nothing.
   void Close() { file_.Close(); }

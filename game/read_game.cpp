@@ -70,7 +70,10 @@ class Replay final : public MoveSectionVisitor {
 std::expected<GameRecord, ReadError> ReadGame(std::string text) {
   TagPairList tags = FindTagPairs(text);
   const std::string moveSection = PrepareMoveSection(std::move(text));
+  return ReadGame(std::move(tags), moveSection);
+}
 
+std::expected<GameRecord, ReadError> ReadGame(TagPairList tags, std::string_view moveSection) {
   std::optional<chess::Position> start;
   for (const TagPair tag : tags) {
     if (!IsFenKey(tag.key)) continue;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "game/record.h"
+#include "game/text_list.h"
 
 namespace game {
 
@@ -25,6 +26,11 @@ struct ReadErrorSpan {
 // the outcome ("" without one). The error names the tag or the move that could not be used.
 // The move section is prepared in the storage of `text`: move a file's contents in.
 [[nodiscard]] std::expected<GameRecord, ReadError> ReadGame(std::string text);
+
+// The same for a caller that keeps the move section: `tags` is FindTagPairs(text) and
+// `moveSection` PrepareMoveSection(text) (game/scan.h), which ReadGame(text) would make.
+[[nodiscard]] std::expected<GameRecord, ReadError> ReadGame(TagPairList tags,
+                                                            std::string_view moveSection);
 
 // The bytes of `original`, the text that ReadGame was given, that `error` names: the failing
 // move token, or the FEN tag's value.
@@ -65,7 +71,8 @@ class ReadError {
         position_(std::move(position)) {}
 
   // The reader makes its errors; everyone else reads them through the accessors above.
-  friend std::expected<GameRecord, ReadError> ReadGame(std::string text);
+  friend std::expected<GameRecord, ReadError> ReadGame(TagPairList tags,
+                                                       std::string_view moveSection);
 
   std::string text_;
   bool fenTag_;

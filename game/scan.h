@@ -28,6 +28,13 @@ namespace game {
 // with "[" dropped, the rest joined by line feeds. Works in the storage of `text`.
 [[nodiscard]] std::string PrepareMoveSection(std::string text);
 
+// A game file's text beside its move section as PrepareMoveSection made it, for a caller that
+// looks at both without preparing the text twice.
+struct PreparedText {
+  std::string_view original;
+  std::string_view moveSection;
+};
+
 // The offset in `original` of the byte at `prepared` in PrepareMoveSection(original); a joining
 // line feed stands for the end of the line it follows.
 [[nodiscard]] std::size_t OriginalOffset(std::string_view original, std::size_t prepared);

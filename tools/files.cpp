@@ -24,15 +24,15 @@ std::string NoCheckmate(const std::string& path, game::EndMethod method, std::st
 std::expected<game::GameRecord, int> ReadGameFile(const Program& program, const std::string& path) {
   auto file = game::GameFile::Open(path);
   if (!file) return std::unexpected(Fail(program, file.error()));
-  std::string original;
-  auto game = file->Read(&original);
+  game::KeptText kept;
+  auto game = file->Read(&kept);
   if (!game) {
     if (!game.error().readError) return std::unexpected(Fail(program, game.error().text));
     const game::ReadError& error = *game.error().readError;
-    platform::WriteErr(explain::DescribeFailedRead(file->Name(), original, error));
+    platform::WriteErr(explain::DescribeFailedRead(file->Name(), kept.View(), error));
     return std::unexpected(2);
   }
-  platform::WriteErr(explain::DescribeReaderNotes(file->Name(), original));
+  platform::WriteErr(explain::DescribeReaderNotes(file->Name(), kept.View()));
   return std::move(*game);
 }
 
