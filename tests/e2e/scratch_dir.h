@@ -65,6 +65,8 @@ class ScratchDirTest : public testing::Test {
         [&] { return support::ProcessGone(pid) || support::ProcessEnded(pid); });
   }
 
+  void TearDown() override { EXPECT_EQ(fake::SetupError(dir_), ""); }
+
   support::ScratchDir scratch_;
   const fs::path dir_ = scratch_.path();
 };

@@ -29,7 +29,10 @@ class EngineDirTest : public ::testing::Test {
   }
 
   // The scratch directory goes after this, once it is no longer the working directory.
-  void TearDown() override { std::filesystem::current_path(home_); }
+  void TearDown() override {
+    EXPECT_EQ(fake::SetupError("."), "");
+    std::filesystem::current_path(home_);
+  }
 
   void SetEnv(const std::string& name, const std::string& value) { env_.Set(name, value); }
   void UnsetEnv(const std::string& name) { env_.Unset(name); }

@@ -1,19 +1,9 @@
 // A stand-in UCI engine for the tests. It is started with no arguments, as the program starts
 // its engine, so everything it does is chosen through the environment:
-//   FAKE_ENGINE_MODE        normal (default): answers "uci" and "isready", ends at "quit"
-//                           silent: answers nothing
-//                           asleep: reads nothing and lives on, as an engine still starting
-//                           stubborn: answers nothing and lives on after its input ends
-//                           lingering: answers "uci" and "isready", lives on after "quit"
-//                           and after its input ends
-//                           exit: ends at once
-//                           deaf: closes its input, then ends
-//                           closed-input: closes its input, makes fake.closed, lives on
-//                           mute: closes its output, then reads its input to the end
-//                           uci-then-exit: ends right after its "uci" answer
-//                           ready-then-exit: ends right after its "isready" answer
-//                           flood: answers "uci" with output that never stops and no "uciok"
-//                           flood-id: the same with id and option lines, each of a new name
+//   FAKE_ENGINE_MODE        how it behaves: a name from kModes below, each described there
+//                           (default: normal); any other name is an error, on standard error
+//                           and in fake.error, and exit status 2, so that a misspelt mode
+//                           cannot pass unseen
 //   FAKE_ENGINE_GAME        when set, written to 0001.pgn before the "uci" answer
 //   FAKE_ENGINE_UCI_REPLY   the exact bytes that answer "uci" (default: two id lines, "uciok")
 //   FAKE_ENGINE_FIRST_UCI_REPLY  the exact bytes that answer the first "uci" only (default: as
@@ -35,9 +25,12 @@
 //   fake.reads  the byte count of each read, one a line
 //   fake.exit   Windows, detached: the started process's exit code, once its copy's input ended
 //   fake.eof    made once its input has ended
+//   fake.error  the error of an unknown mode; never removed, so that the test's fixture sees it
 // At the end of its input it writes "bye" LF. It ends itself after a minute whatever happens.
 // The system's part is in fake_engine_posix.cpp and fake_engine_win.cpp.
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -46,6 +39,76 @@
 #include "fake_engine_system.h"
 
 namespace {
+
+// What a mode does as it starts, before it reads anything.
+enum class AtStart : std::uint8_t {
+  Nothing,
+  End,
+  CloseInputAndEnd,
+  CloseInputAndLive,  // makes fake.closed, then waits to be killed
+  Sleep,              // reads nothing, waits to be killed
+  CloseOutput,
+};
+
+// What goes out in answer to "uci".
+enum class UciAnswer : std::uint8_t {
+  Reply,     // the reply of FAKE_ENGINE_UCI_REPLY
+  Flood,     // output that never stops, without "uciok"
+  FloodIds,  // the same as id and option lines, each of a new name
+};
+
+// The answer after which a mode ends.
+enum class EndsAfter : std::uint8_t { Never, Uci, Ready };
+
+struct Mode {
+  std::string_view name;
+  AtStart atStart;
+  bool answers;  // to "uci" and "isready"
+  UciAnswer uciAnswer;
+  EndsAfter endsAfter;
+  bool obeysQuit;        // ends at "quit" (unless detached)
+  bool livesOnAfterEnd;  // waits to be killed once its input has ended
+};
+
+// The modes of FAKE_ENGINE_MODE, each row under the line that tells it. A mode that ends or waits
+// to be killed at the start reads nothing: its other traits are never looked at.
+constexpr Mode kModes[] = {
+    // name, at start, answers, answer to "uci", ends after, obeys "quit", lives on after its input
+    // normal: answers "uci" and "isready", ends at "quit"
+    {"normal", AtStart::Nothing, true, UciAnswer::Reply, EndsAfter::Never, true, false},
+    // silent: answers nothing
+    {"silent", AtStart::Nothing, false, UciAnswer::Reply, EndsAfter::Never, false, false},
+    // asleep: reads nothing and lives on, as an engine still starting
+    {"asleep", AtStart::Sleep, false, UciAnswer::Reply, EndsAfter::Never, false, true},
+    // stubborn: answers nothing and lives on after its input ends
+    {"stubborn", AtStart::Nothing, false, UciAnswer::Reply, EndsAfter::Never, false, true},
+    // lingering: answers "uci" and "isready", lives on after "quit" and after its input ends
+    {"lingering", AtStart::Nothing, true, UciAnswer::Reply, EndsAfter::Never, false, true},
+    // exit: ends at once
+    {"exit", AtStart::End, false, UciAnswer::Reply, EndsAfter::Never, false, false},
+    // deaf: closes its input, then ends
+    {"deaf", AtStart::CloseInputAndEnd, false, UciAnswer::Reply, EndsAfter::Never, false, false},
+    // closed-input: closes its input, makes fake.closed, lives on
+    {"closed-input", AtStart::CloseInputAndLive, false, UciAnswer::Reply, EndsAfter::Never, false,
+     true},
+    // mute: closes its output, then reads its input to the end
+    {"mute", AtStart::CloseOutput, false, UciAnswer::Reply, EndsAfter::Never, false, false},
+    // uci-then-exit: ends right after its "uci" answer
+    {"uci-then-exit", AtStart::Nothing, true, UciAnswer::Reply, EndsAfter::Uci, true, false},
+    // ready-then-exit: ends right after its "isready" answer
+    {"ready-then-exit", AtStart::Nothing, true, UciAnswer::Reply, EndsAfter::Ready, true, false},
+    // flood: answers "uci" with output that never stops and no "uciok"
+    {"flood", AtStart::Nothing, true, UciAnswer::Flood, EndsAfter::Never, true, false},
+    // flood-id: the same with id and option lines, each of a new name
+    {"flood-id", AtStart::Nothing, true, UciAnswer::FloodIds, EndsAfter::Never, true, false},
+};
+
+const Mode* FindMode(std::string_view name) {
+  for (const Mode& mode : kModes) {
+    if (mode.name == name) return &mode;
+  }
+  return nullptr;
+}
 
 std::string Env(const char* name, const char* fallback) {
   const char* value = std::getenv(name);
@@ -73,6 +136,21 @@ void Answer(std::string_view bytes, bool drip) {
   }
 }
 
+// Writes to the output until a write fails, as the flood modes answer "uci".
+void Flood(UciAnswer kind) {
+  if (kind == UciAnswer::Flood) {
+    while (fake::WriteOutput("info string flooding the reply pipe\n")) {
+    }
+    return;
+  }
+  for (unsigned long serial = 0;; ++serial) {
+    const std::string name = std::to_string(serial);
+    if (!fake::WriteOutput("id key" + name + " value " + name + "\noption name Option" + name +
+                           " type spin default 1 min 0 max " + name + "\n"))
+      return;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +163,17 @@ int main(int argc, char** argv) {
     fake::RemoveFile("fake.eof");
     fake::RemoveFile("fake.closed");
   }
-  const std::string mode = Env("FAKE_ENGINE_MODE", "normal");
+  const std::string modeName = Env("FAKE_ENGINE_MODE", "normal");
+  const Mode* const found = FindMode(modeName);
+  if (found == nullptr) {
+    const std::string error = "fake engine: unknown FAKE_ENGINE_MODE \"" + modeName + "\"\n";
+    std::fputs(error.c_str(), stderr);
+    // The program sends its engine's standard error to the null device: the test fixtures look
+    // for this record instead.
+    WriteFileAtomically("fake.error", error);
+    return 2;
+  }
+  const Mode& mode = *found;
   const std::string detach = Env("FAKE_ENGINE_DETACH", "");
   const std::string uciReply =
       Env("FAKE_ENGINE_UCI_REPLY", "id name Fake Engine\nid author Matelock Tests\nuciok\n");
@@ -94,24 +182,28 @@ int main(int argc, char** argv) {
   const long longLine = std::strtol(Env("FAKE_ENGINE_LONG_LINE", "0").c_str(), nullptr, 10);
   const bool drip = std::getenv("FAKE_ENGINE_DRIP") != nullptr;
 
-  if (mode == "exit") return 0;
-  // Closed before the end, so that no write can reach it once its output has ended: at the
-  // end the system may release the two pipes in either order.
-  if (mode == "deaf") {
-    fake::CloseInput();
-    return 0;
+  switch (mode.atStart) {
+    case AtStart::Nothing:
+      break;
+    case AtStart::End:
+      return 0;
+    // Closed before the end, so that no write can reach it once its output has ended: at the
+    // end the system may release the two pipes in either order.
+    case AtStart::CloseInputAndEnd:
+      fake::CloseInput();
+      return 0;
+    case AtStart::CloseInputAndLive:
+      fake::CloseInput();
+      WriteFileAtomically("fake.closed", "");
+      fake::EndAfterAMinute();
+      fake::WaitToBeKilled();
+    case AtStart::Sleep:
+      fake::EndAfterAMinute();
+      fake::WaitToBeKilled();
+    case AtStart::CloseOutput:
+      fake::CloseOutput();
+      break;
   }
-  if (mode == "closed-input") {
-    fake::CloseInput();
-    WriteFileAtomically("fake.closed", "");
-    fake::EndAfterAMinute();
-    fake::WaitToBeKilled();
-  }
-  if (mode == "asleep") {
-    fake::EndAfterAMinute();
-    fake::WaitToBeKilled();
-  }
-  if (mode == "mute") fake::CloseOutput();
   // Whatever goes wrong in a test, no fake outlives it by long.
   fake::EndAfterAMinute();
   if (!detach.empty() && !copy && !fake::Detach()) {
@@ -132,34 +224,27 @@ int main(int argc, char** argv) {
     for (std::size_t lineFeed; (lineFeed = pending.find('\n')) != std::string::npos;) {
       std::string line = pending.substr(0, lineFeed);
       pending.erase(0, lineFeed + 1);
-      if (mode == "silent" || mode == "stubborn" || mode == "mute") continue;
+      if (line == "quit") {
+        if (mode.obeysQuit && detach.empty()) return 0;
+        continue;
+      }
+      if (!mode.answers) continue;
       if (line == "uci") {
         if (const char* game = std::getenv("FAKE_ENGINE_GAME"); game != nullptr) {
           fake::RemoveFile("0001.pgn");
           fake::AppendToFile("0001.pgn", game);
         }
         if (longLine > 0) fake::WriteOutput(std::string(longLine, 'x') + "\n");
-        if (mode == "flood") {
-          while (fake::WriteOutput("info string flooding the reply pipe\n")) {
-          }
+        if (mode.uciAnswer != UciAnswer::Reply) {
+          Flood(mode.uciAnswer);
           return 0;
-        }
-        if (mode == "flood-id") {
-          for (unsigned long serial = 0;; ++serial) {
-            const std::string name = std::to_string(serial);
-            if (!fake::WriteOutput("id key" + name + " value " + name + "\noption name Option" +
-                                   name + " type spin default 1 min 0 max " + name + "\n"))
-              return 0;
-          }
         }
         Answer(answeredUci ? uciReply : firstUciReply, drip);
         answeredUci = true;
-        if (mode == "uci-then-exit") return 0;
+        if (mode.endsAfter == EndsAfter::Uci) return 0;
       } else if (line == "isready") {
         Answer(readyReply, drip);
-        if (mode == "ready-then-exit") return 0;
-      } else if (line == "quit" && detach.empty() && mode != "lingering") {
-        return 0;
+        if (mode.endsAfter == EndsAfter::Ready) return 0;
       }
     }
   }
@@ -169,7 +254,7 @@ int main(int argc, char** argv) {
     }
   }
   WriteFileAtomically("fake.eof", "");
-  if (mode == "stubborn" || mode == "lingering") fake::WaitToBeKilled();
+  if (mode.livesOnAfterEnd) fake::WaitToBeKilled();
   fake::WriteOutput("bye\n");
   return 0;
 }

@@ -1,4 +1,4 @@
-// What the fake engine (fake_engine.cpp) records about its start, read back.
+// What the fake engine (fake_engine.cpp) records, read back.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +26,13 @@ inline std::map<std::string, std::string> ReadStartRecord(const std::filesystem:
     return record.contains("pid");
   });
   return record;
+}
+
+// The fake's error about how it was set up (an unknown mode) in `dir`; empty when it found none.
+// The program under test sends the fake's standard error to the null device, so a fixture checks
+// this after each test.
+inline std::string SetupError(const std::filesystem::path& dir) {
+  return support::ReadFile(dir / "fake.error");
 }
 
 }  // namespace fake
