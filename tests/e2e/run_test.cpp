@@ -1,10 +1,13 @@
 // The whole program, run in a scratch directory with a game file and a test engine: standard
 // output byte for byte, the error text and the exit status.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -214,6 +217,52 @@ TEST_F(RunTest, TheEngineIsStartedAsNamedAndShutDown) {
   EXPECT_EQ(start["argc"], "1");
   EXPECT_EQ(start["argv0"], support::AsStarted(".\\stockfish.exe"));
   EXPECT_EQ(start["stderr"], "null");
+}
+
+// The game file is closed before the engine is told to quit, however the run goes once the file
+// is open: a preloaded library notes the close and the write of "quit" as they happen.
+TEST_F(RunTest, TheGameFileIsClosedBeforeTheEngineIsToldToQuit) {
+#ifndef CLOSE_ORDER_PATH
+  GTEST_SKIP() << "the order is seen through a preloaded library, which this system has not";
+#else
+  UseFakeEngine();
+  const char* asanOptions = std::getenv("ASAN_OPTIONS");
+  const fs::path log = dir_ / "close-order.log";
+  const std::map<std::string, std::string> env = {
+      {"LD_PRELOAD", CLOSE_ORDER_PATH},
+      {"ASAN_OPTIONS", std::string(asanOptions ? asanOptions : "") + ":verify_asan_link_order=0"},
+      {"CLOSE_ORDER_LOG", log.string()}};
+  const struct {
+    const char* name;
+    const char* game;
+    int status;
+  } cases[] = {
+      {"checkmate", "1. f3 e5 2. g4 Qh4# 0-1", 0},
+      {"no checkmate", "1. e4 e5 *", 0},
+      {"a game that cannot be read", "1. e2e5 *", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteGame(c.game);
+    fs::remove(log);
+    RunResult r = Run({.env = env});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    // The engine, which inherits the preload, writes "quit" into its own record: only the
+    // notes of the process that closed the game file count.
+    const std::string notes = support::ReadFile(log);
+    std::vector<std::pair<std::string, std::string> > byProcess;
+    std::istringstream lines(notes);
+    for (std::string pid, what; lines >> pid && std::getline(lines >> std::ws, what);)
+      byProcess.emplace_back(pid, what);
+    const auto close = std::ranges::find(byProcess, "close 0001.pgn",
+                                         &std::pair<std::string, std::string>::second);
+    ASSERT_NE(close, byProcess.end()) << notes;
+    std::string ours;
+    for (const auto& [pid, what] : byProcess)
+      if (pid == close->first) ours += what + "\n";
+    EXPECT_EQ(ours, "close 0001.pgn\nwrite quit\n") << notes;
+  }
+#endif
 }
 
 // Only the end method decides the branch; the outcome text is printed as the file has it.
