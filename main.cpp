@@ -84,7 +84,7 @@ int Run() {
     file.emplace(std::move(*opened));
     cleanup.Arm([&] { file->Close(); });
     const auto game = file->Read();
-    if (!game) return abort(game.error().text);
+    if (!game) return abort(game.error());
 
     const std::string outcome = game->Outcome();
     const game::EndMethod method = game->Method();

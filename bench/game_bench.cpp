@@ -109,11 +109,12 @@ void BM_VisitMoveSection(benchmark::State& state) {
 }
 BENCHMARK(BM_VisitMoveSection)->Unit(benchmark::kMicrosecond);
 
-// What the companion tools pay on top of the reading for their notes: a second preparation and
-// scan, on the long game, and on a 1 MB word that is all one note.
+// What the companion tools pay on top of the reading for their notes: a second scan of the move
+// section that the reading prepared, on the long game, and on a 1 MB word that is all one note.
 void BM_FindReaderNotes(benchmark::State& state) {
   const std::string text = state.range(0) ? std::string(1 << 20, 'x') + " 1. e4" : LongGame();
-  for (auto _ : state) benchmark::DoNotOptimize(explain::FindReaderNotes(text, 20));
+  const game::KeptRead read = game::ReadKeepingText(text);
+  for (auto _ : state) benchmark::DoNotOptimize(explain::FindReaderNotes(read.text.View(), 20));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_FindReaderNotes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #include "explain/read_error.h"
 
 #include <optional>
+#include <utility>
 
 #include "chess/notation.h"
 #include "explain/reader_notes.h"
@@ -12,12 +13,6 @@
 namespace explain {
 
 namespace {
-
-// "PATH:LINE:COLUMN: " for byte `offset` of `original`.
-std::string Where(std::string_view path, std::string_view original, std::size_t offset) {
-  const text::Location at = text::LocationOf(original, offset);
-  return std::string(path) + ':' + std::to_string(at.line) + ':' + std::to_string(at.column) + ": ";
-}
 
 // Whether `s` starts with a square's name, such as e4.
 bool StartsWithSquare(std::string_view s) {
@@ -66,11 +61,11 @@ std::string Note(const ReaderNote& note, std::string_view because = {}) {
 }
 
 // The error's own lines: where, the text, the file's line and the caret.
-std::string ErrorLines(std::string_view path, std::string_view original,
+std::string ErrorLines(const text::Origin& origin, std::string_view original,
                        const game::ReadError& error) {
   const game::ReadErrorSpan span = game::LocateReadError(original, error);
   const text::Location at = text::LocationOf(original, span.offset);
-  std::string shown = Where(path, original, span.offset);
+  std::string shown = text::Where(origin, original, span.offset);
   shown += text::Visible(error.Text());
   shown += '\n';
   // No longer than a terminal line, however long the file's line is.
@@ -84,40 +79,41 @@ std::string ErrorLines(std::string_view path, std::string_view original,
 }
 
 // The note on why the failing move fails, where that can be told; "" otherwise.
-std::string WhyNote(std::string_view path, std::string_view original,
+std::string WhyNote(const text::Origin& origin, std::string_view original,
                     const game::ReadError& error) {
   if (error.NamesFenTag()) return {};
   const game::ReadErrorSpan span = game::LocateReadError(original, error);
   if (const std::string_view move = LongAlgebraicMove(original, span); !move.empty()) {
-    return Where(path, original, span.offset) + "note: '" + text::Visible(move) +
+    return text::Where(origin, original, span.offset) + "note: '" + text::Visible(move) +
            "' names the squares a move goes from and to, which is not read here" +
            std::string(kWriteSanAdvice) + '\n';
   }
   if (const auto& position = error.PositionOfMove()) {
     const std::string_view token = original.substr(span.offset, span.length);
     if (const std::string why = WhyNoMove(token, *position); !why.empty())
-      return Where(path, original, span.offset) + "note: '" + text::Visible(token) +
+      return text::Where(origin, original, span.offset) + "note: '" + text::Visible(token) +
              "' names no legal move: " + why + '\n';
   }
   return {};
 }
 
 // The notes' lines in file order, but for the note at `skip` (an index of found.notes, or none).
-std::string NoteLines(std::string_view path, std::string_view original, const ReaderNotes& found,
-                      std::optional<std::size_t> skip = std::nullopt) {
+std::string NoteLines(const text::Origin& origin, std::string_view original,
+                      const ReaderNotes& found, std::optional<std::size_t> skip = std::nullopt) {
   std::string shown;
   // The words not shown stand right behind those shown, before any other note.
   bool counted = found.wordsNotKept == 0;
   auto count = [&] {
     if (counted) return;
-    shown +=
-        std::string(path) + ": note: " + std::to_string(found.wordsNotKept) + " more not shown\n";
+    shown += text::Where(origin.file) + "note: " + std::to_string(found.wordsNotKept) +
+             " more not shown\n";
     counted = true;
   };
   for (std::size_t i = 0; i < found.notes.size(); ++i) {
     const ReaderNote& note = found.notes[i];
     if (note.kind != ReaderNote::Kind::SkippedWord) count();
-    if (i != skip) shown += Where(path, original, note.offset) + "note: " + Note(note) + '\n';
+    if (i != skip)
+      shown += text::Where(origin, original, note.offset) + "note: " + Note(note) + '\n';
   }
   count();
   return shown;
@@ -148,32 +144,16 @@ std::optional<Cause> FindCause(const ReaderNotes& found) {
 
 }  // namespace
 
-std::string DescribeReadError(std::string_view path, std::string_view original,
-                              const game::ReadError& error) {
-  return ErrorLines(path, original, error) + WhyNote(path, original, error);
-}
-
-std::string DescribeReaderNotes(std::string_view path, std::string_view original,
+std::string DescribeReaderNotes(const text::Origin& origin, const game::PreparedText& text,
                                 const game::ReadError* error) {
-  return NoteLines(path, original, FindReaderNotes(original, kMaxShownWords, error));
+  return NoteLines(origin, text.original, FindReaderNotes(text, kMaxShownWords, error));
 }
 
-std::string DescribeReaderNotes(std::string_view path, const game::PreparedText& text,
-                                const game::ReadError* error) {
-  return NoteLines(path, text.original, FindReaderNotes(text, kMaxShownWords, error));
-}
-
-std::string DescribeFailedRead(std::string_view path, std::string_view original,
-                               const game::ReadError& error) {
-  const std::string section = game::PrepareMoveSection(std::string(original));
-  return DescribeFailedRead(path, {original, section}, error);
-}
-
-std::string DescribeFailedRead(std::string_view path, const game::PreparedText& text,
+std::string DescribeFailedRead(const text::Origin& origin, const game::PreparedText& text,
                                const game::ReadError& error) {
   const std::string_view original = text.original;
   const ReaderNotes found = FindReaderNotes(text, kMaxShownWords, &error);
-  std::string shown = ErrorLines(path, original, error);
+  std::string shown = ErrorLines(origin, original, error);
   const std::optional<Cause> cause = FindCause(found);
   if (cause && error.PositionOfMove()) {
     const game::ReadErrorSpan span = game::LocateReadError(original, error);
@@ -184,12 +164,19 @@ std::string DescribeFailedRead(std::string_view path, const game::PreparedText& 
                                  (side == chess::Color::White ? "White" : "Black") + "'s move"
                            : ", so " + move + " was read with the pieces as they stood before it";
     const ReaderNote& note = found.notes[cause->note];
-    shown += Where(path, original, note.offset) + "note: " + Note(note, because) + '\n';
+    shown += text::Where(origin, original, note.offset) + "note: " + Note(note, because) + '\n';
   }
-  shown += WhyNote(path, original, error);
-  shown += NoteLines(path, original, found,
+  shown += WhyNote(origin, original, error);
+  shown += NoteLines(origin, original, found,
                      cause ? std::optional<std::size_t>(cause->note) : std::nullopt);
   return shown;
+}
+
+std::expected<ExplainedGame, std::string> Explain(game::KeptRead read, const text::Origin& origin) {
+  if (!read.game)
+    return std::unexpected(DescribeFailedRead(origin, read.text.View(), read.game.error()));
+  std::string notes = DescribeReaderNotes(origin, read.text.View());
+  return ExplainedGame{.record = std::move(*read.game), .notes = std::move(notes)};
 }
 
 }  // namespace explain

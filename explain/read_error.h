@@ -4,46 +4,51 @@
 #pragma once
 
 #include <cstddef>
+#include <expected>
 #include <string>
 #include <string_view>
 
 #include "game/read_game.h"
 #include "game/scan.h"
+#include "text/location.h"
 
 namespace explain {
 
-// The widest that DescribeReadError shows a line of the file, in characters: a terminal's.
+// The widest that a line of the file is shown, in characters: a terminal's.
 inline constexpr std::size_t kShownLineWidth = 80;
-
-// "FILE:LINE:COLUMN: <error text>", then the file's line (a longer one cut down to
-// kShownLineWidth characters around the error) and a caret under the first character of what
-// the error names, then a note on why the move fails where that can be told; `original` is the
-// text that ReadGame was given. Each line ends with a line feed.
-[[nodiscard]] std::string DescribeReadError(std::string_view path, std::string_view original,
-                                            const game::ReadError& error);
 
 // The most notes on skipped words that DescribeReaderNotes shows.
 inline constexpr std::size_t kMaxShownWords = 20;
 
-// One line for each note of FindReaderNotes on `original`, the text that ReadGame was given, in
-// the order of the file: "FILE:LINE:COLUMN: note: <what>". Of the skipped words the first
+// One line for each note of FindReaderNotes on `text`, in the order of the file, each located
+// from `origin`: "FILE:LINE:COLUMN: note: <what>". Of the skipped words the first
 // kMaxShownWords, then "FILE: note: N more not shown"; the note on the moves after the result
 // comes last all the same. With `error`, the read's failure, only notes on what the reader met
 // before it. "" when there is nothing to note.
-[[nodiscard]] std::string DescribeReaderNotes(std::string_view path, std::string_view original,
-                                              const game::ReadError* error = nullptr);
-// The same, on a text whose move section has been prepared already.
-[[nodiscard]] std::string DescribeReaderNotes(std::string_view path, const game::PreparedText& text,
+[[nodiscard]] std::string DescribeReaderNotes(const text::Origin& origin,
+                                              const game::PreparedText& text,
                                               const game::ReadError* error = nullptr);
 
-// DescribeReadError and then DescribeReaderNotes for the same failure, the cause first: when a
-// word that stands for a move (0-0, P-KB3, E4, --) was skipped after the last move read, the
-// first of them is noted right under the caret, with what its skipping did to the failing move
-// ("so 'Be7' was read as White's move"), and not again among the others.
-[[nodiscard]] std::string DescribeFailedRead(std::string_view path, std::string_view original,
+// A failed read of `text` as a player is shown it, the cause first: "FILE:LINE:COLUMN: <error
+// text>", then the file's line (a longer one cut down to kShownLineWidth characters around the
+// error) and a caret under the first character of what the error names. When a word that stands
+// for a move (0-0, P-KB3, E4, --) was skipped after the last move read, the first of them is
+// noted next, with what its skipping did to the failing move ("so 'Be7' was read as White's
+// move"); then a note on why the move fails, where that can be told; then the other notes of
+// DescribeReaderNotes. Each line ends with a line feed.
+[[nodiscard]] std::string DescribeFailedRead(const text::Origin& origin,
+                                             const game::PreparedText& text,
                                              const game::ReadError& error);
-// The same, on a text whose move section has been prepared already.
-[[nodiscard]] std::string DescribeFailedRead(std::string_view path, const game::PreparedText& text,
-                                             const game::ReadError& error);
+
+// A game that was read, and the notes on what the reader passed over (DescribeReaderNotes).
+struct ExplainedGame {
+  game::GameRecord record;
+  std::string notes;
+};
+
+// `read` as a player is told it: the game and its notes, or the failure as DescribeFailedRead
+// shows it, located from `origin`.
+[[nodiscard]] std::expected<ExplainedGame, std::string> Explain(game::KeptRead read,
+                                                                const text::Origin& origin);
 
 }  // namespace explain

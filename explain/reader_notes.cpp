@@ -142,13 +142,6 @@ class NoteFinder final : public game::TokenVisitor {
 
 }  // namespace
 
-ReaderNotes FindReaderNotes(std::string_view original, std::size_t maxWords,
-                            const game::ReadError* error) {
-  if (error && error->NamesFenTag()) return {};
-  const std::string section = game::PrepareMoveSection(std::string(original));
-  return FindReaderNotes({original, section}, maxWords, error);
-}
-
 ReaderNotes FindReaderNotes(const game::PreparedText& text, std::size_t maxWords,
                             const game::ReadError* error) {
   if (error && error->NamesFenTag()) return {};

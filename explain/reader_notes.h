@@ -41,18 +41,14 @@ struct ReaderNotes {
   std::size_t lastMoveEnd = 0;
 };
 
-// The notes on `original`, a whole game file as ReadGame takes it, at most `maxWords` skipped
-// words of them kept. A skipped word is a run of the move text, up to its first result token,
-// that neither white space nor a token covers, when it holds an ASCII letter, digit or
-// underscore or a character beyond ASCII (NAGs such as $14 and a stand-alone e.p. aside), or
-// is "--", a null move to some programs: hello, P-KB3, 0-0, E4, the words of a ";" comment.
-// Annotation marks (!, ?!), the dots of "1..." and the like hold nothing worth a note.
-// After a read that failed with `error`, only what the reader met before the failure: nothing
-// for a FEN tag, which fails before any move is read.
-[[nodiscard]] ReaderNotes FindReaderNotes(std::string_view original, std::size_t maxWords,
-                                          const game::ReadError* error = nullptr);
-
-// The same, on a text whose move section has been prepared already.
+// The notes on `text`, a whole game file as ReadGame takes it with its move section prepared, at
+// most `maxWords` skipped words of them kept. A skipped word is a run of the move text, up to
+// its first result token, that neither white space nor a token covers, when it holds an ASCII
+// letter, digit or underscore or a character beyond ASCII (NAGs such as $14 and a stand-alone
+// e.p. aside), or is "--", a null move to some programs: hello, P-KB3, 0-0, E4, the words of a
+// ";" comment. Annotation marks (!, ?!), the dots of "1..." and the like hold nothing worth a
+// note. After a read that failed with `error`, only what the reader met before the failure:
+// nothing for a FEN tag, which fails before any move is read.
 [[nodiscard]] ReaderNotes FindReaderNotes(const game::PreparedText& text, std::size_t maxWords,
                                           const game::ReadError* error = nullptr);
 

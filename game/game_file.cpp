@@ -10,25 +10,18 @@ std::expected<GameFile, std::string> GameFile::Open(const std::string& path) {
   return GameFile(std::move(*file));
 }
 
-std::expected<GameRecord, GameFileError> GameFile::Read(KeptText* kept) {
+std::expected<GameRecord, std::string> GameFile::Read() {
   auto text = file_.ReadAll();
-  if (!text)
-    return std::unexpected(GameFileError{.text = std::move(text.error()), .readError = {}});
-  auto game = [&]() -> std::expected<GameRecord, ReadError> {
-    if (!kept) return ReadGame(std::move(*text));
-    // The move section that the reader reads is kept with the text, so that no one prepares it
-    // again.
-    kept->original = *text;
-    TagPairList tags = FindTagPairs(*text);
-    kept->moveSection = PrepareMoveSection(std::move(*text));
-    return ReadGame(std::move(tags), kept->moveSection);
-  }();
-  if (!game) {
-    std::string error = game.error().Text();
-    return std::unexpected(
-        GameFileError{.text = std::move(error), .readError = std::move(game.error())});
-  }
+  if (!text) return std::unexpected(std::move(text.error()));
+  auto game = ReadGame(std::move(*text));
+  if (!game) return std::unexpected(game.error().Text());
   return std::move(*game);
+}
+
+std::expected<KeptRead, std::string> GameFile::ReadKeepingText() {
+  auto text = file_.ReadAll();
+  if (!text) return std::unexpected(std::move(text.error()));
+  return game::ReadKeepingText(std::move(*text));
 }
 
 }  // namespace game

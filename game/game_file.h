@@ -3,33 +3,16 @@
 #pragma once
 
 #include <expected>
-#include <optional>
 #include <string>
 #include <utility>
 
 #include "game/read_game.h"
-#include "game/scan.h"
 #include "platform/file.h"
 
 namespace game {
 
 // The game file that matelock reads in its working directory, and matelock-check by default.
 inline constexpr const char* kGameFileName = "0001.pgn";
-
-// A game file that could not be read: the whole error text and, when the reader refused the
-// game, what the refusal names in the file.
-struct GameFileError {
-  std::string text;
-  std::optional<ReadError> readError;
-};
-
-// A game file's text and its move section as the reader prepared it, kept for showing where the
-// reader's findings lie.
-struct KeptText {
-  std::string original;
-  std::string moveSection;
-  [[nodiscard]] PreparedText View() const { return {original, moveSection}; }
-};
 
 class GameFile {
  public:
@@ -41,9 +24,12 @@ class GameFile {
   [[nodiscard]] const std::string& Name() const { return file_.Name(); }
 
   // Reads the file to its end and replays its game. The error: "read NAME: <the system's
-  // message>", or the reader's. With `kept`, the file's text and the move section that was read
-  // are left there.
-  [[nodiscard]] std::expected<GameRecord, GameFileError> Read(KeptText* kept = nullptr);
+  // message>", or the reader's text.
+  [[nodiscard]] std::expected<GameRecord, std::string> Read();
+
+  // Reads the file to its end and replays its game, keeping its text for showing where the
+  // reader's findings lie. The error: "read NAME: <the system's message>".
+  [[nodiscard]] std::expected<KeptRead, std::string> ReadKeepingText();
 
   // Releases the file; later calls do nothing.
   void Close() { file_.Close(); }

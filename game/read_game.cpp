@@ -109,6 +109,15 @@ std::expected<GameRecord, ReadError> ReadGame(TagPairList tags, std::string_view
   return record;
 }
 
+KeptRead ReadKeepingText(std::string text) {
+  KeptText kept{.original = text, .moveSection = {}};
+  TagPairList tags = FindTagPairs(text);
+  kept.moveSection = PrepareMoveSection(std::move(text));
+  // Neither the record nor the error holds a view of the section, which may move with it.
+  auto game = ReadGame(std::move(tags), kept.moveSection);
+  return KeptRead{.game = std::move(game), .text = std::move(kept)};
+}
+
 ReadErrorSpan LocateReadError(std::string_view original, const ReadError& error) {
   if (error.NamesFenTag()) {
     const std::optional<std::string_view> value = FenTagValue(original);

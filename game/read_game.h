@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "game/record.h"
+#include "game/scan.h"
 #include "game/text_list.h"
 
 namespace game {
@@ -37,8 +38,8 @@ struct ReadErrorSpan {
 [[nodiscard]] ReadErrorSpan LocateReadError(std::string_view original, const ReadError& error);
 
 // A game file that ReadGame could not read: the error text, and what in the file it names. The
-// reader knows where that lies only in the move section it prepared, which nobody else sees:
-// LocateReadError finds it in the text that ReadGame was given.
+// reader knows where that lies in the move section it prepared: LocateReadError finds it in the
+// text that ReadGame was given.
 class ReadError {
  public:
   // "chess: pgn ...", naming the FEN tag or the move that could not be used.
@@ -81,5 +82,22 @@ class ReadError {
   std::size_t tokenLength_;
   std::optional<chess::Position> position_;
 };
+
+// A game file's text and its move section as the reader prepared it, kept for showing where the
+// reader's findings lie.
+struct KeptText {
+  std::string original;
+  std::string moveSection;
+  [[nodiscard]] PreparedText View() const { return {original, moveSection}; }
+};
+
+// A game read with its text kept, whether the reading failed or not.
+struct KeptRead {
+  std::expected<GameRecord, ReadError> game;
+  KeptText text;
+};
+
+// ReadGame(text), keeping the text and the move section that was read.
+[[nodiscard]] KeptRead ReadKeepingText(std::string text);
 
 }  // namespace game

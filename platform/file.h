@@ -64,6 +64,13 @@ class NamedFile {
     return NamedFile(std::move(*file), std::move(name));
   }
 
+  // The bytes of the file at `path`, opened and read to its end: Open's error or ReadAll's.
+  [[nodiscard]] static std::expected<std::string, std::string> ReadWhole(const std::string& path) {
+    auto file = Open(path);
+    if (!file) return std::unexpected(std::move(file.error()));
+    return file->ReadAll();
+  }
+
   // The file's name in messages.
   [[nodiscard]] const std::string& Name() const { return name_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "chess/notation.h"
 #include "platform/md5.h"
@@ -28,6 +29,13 @@ std::expected<std::string, std::string> GetMD5Hash(std::string_view text) {
   hex.reserve(32);
   for (std::uint8_t byte : *digest) AppendHex(hex, byte);
   return hex;
+}
+
+std::expected<GameKey, std::string> KeyOf(std::span<const chess::Move> moves) {
+  std::string lastFourMoves = LastFourMoves(moves);
+  auto digest = GetMD5Hash(lastFourMoves);
+  if (!digest) return std::unexpected(std::move(digest.error()));
+  return GameKey{.lastFourMoves = std::move(lastFourMoves), .digest = std::move(*digest)};
 }
 
 }  // namespace reveal

@@ -18,4 +18,13 @@ namespace reveal {
 // Fails only where the system offers no MD5.
 [[nodiscard]] std::expected<std::string, std::string> GetMD5Hash(std::string_view text);
 
+// The key that a game ending with `moves` makes: its last four moves and their digest.
+struct GameKey {
+  std::string lastFourMoves;
+  std::string digest;
+};
+
+// LastFourMoves of `moves` and their GetMD5Hash. Fails only where the system offers no MD5.
+[[nodiscard]] std::expected<GameKey, std::string> KeyOf(std::span<const chess::Move> moves);
+
 }  // namespace reveal

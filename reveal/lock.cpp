@@ -1,7 +1,10 @@
 #include "reveal/lock.h"
 
+#include <utility>
+
 #include "platform/md5.h"
 #include "reveal/decipher.h"
+#include "reveal/key.h"
 #include "text/visible.h"
 
 namespace reveal {
@@ -20,16 +23,58 @@ std::expected<KeyFingerprint, std::string> FingerprintOf(std::string_view flagHe
 }
 
 std::expected<KeyVerdict, std::string> MatchKey(const FoundSlot& slot, std::string_view key) {
-  auto message = Decipher(slot.flagHex, key);
-  KeyVerdict verdict{.match = KeyMatch::ProbablyNot, .message = message ? *message : ""};
+  KeyVerdict verdict{.match = KeyMatch::ProbablyNot, .message = Decipher(slot.flagHex, key)};
   if (slot.fingerprint) {
     const auto fingerprint = FingerprintOf(slot.flagHex, key);
     if (!fingerprint) return std::unexpected(fingerprint.error());
     verdict.match = *fingerprint == *slot.fingerprint ? KeyMatch::Opens : KeyMatch::DoesNotOpen;
-  } else if (message && ReadsAsText(*message)) {
+  } else if (verdict.message && ReadsAsText(*verdict.message)) {
     verdict.match = KeyMatch::Probably;
   }
   return verdict;
+}
+
+Keyhole Keyhole::Message(std::expected<std::string, std::string> flagHex) {
+  return Keyhole(Flag{std::move(flagHex)});
+}
+
+Keyhole Keyhole::Lock(FoundSlot slot) { return Keyhole(std::move(slot)); }
+
+Keyhole Keyhole::Ending(std::string lastFourMoves) {
+  return Keyhole(LastMoves{std::move(lastFourMoves)});
+}
+
+bool Keyhole::Deciphers() const { return !std::holds_alternative<LastMoves>(hole_); }
+
+bool Keyhole::Certain() const {
+  if (const auto* slot = std::get_if<FoundSlot>(&hole_)) return slot->fingerprint.has_value();
+  return std::holds_alternative<LastMoves>(hole_);
+}
+
+std::expected<Answer, std::string> Keyhole::Try(std::span<const chess::Move> moves) const {
+  if (const auto* ending = std::get_if<LastMoves>(&hole_)) {
+    std::string lastFourMoves = LastFourMoves(moves);
+    const KeyMatch match = lastFourMoves == ending->text ? KeyMatch::Opens : KeyMatch::DoesNotOpen;
+    return Answer{
+        .lastFourMoves = std::move(lastFourMoves), .key = {}, .match = match, .message = ""};
+  }
+  auto key = KeyOf(moves);
+  if (!key) return std::unexpected(std::move(key.error()));
+  Answer answer{.lastFourMoves = std::move(key->lastFourMoves),
+                .key = std::move(key->digest),
+                .match = KeyMatch::ProbablyNot,
+                .message = ""};
+  if (const auto* flag = std::get_if<Flag>(&hole_)) {
+    answer.message =
+        flag->hex ? Decipher(*flag->hex, answer.key) : std::unexpected(flag->hex.error());
+    if (answer.message && ReadsAsText(*answer.message)) answer.match = KeyMatch::Probably;
+    return answer;
+  }
+  auto verdict = MatchKey(std::get<FoundSlot>(hole_), answer.key);
+  if (!verdict) return std::unexpected(std::move(verdict.error()));
+  answer.match = verdict->match;
+  answer.message = std::move(verdict->message);
+  return answer;
 }
 
 bool ReadsAsText(std::string_view message) { return !text::HoldsControlCharacter(message); }

@@ -1,5 +1,6 @@
 // The closing lines of the report on a checkmate: the move window, its digest and the message
-// deciphered with it. matelock writes them as it goes; matelock-check gathers them into one write.
+// deciphered with it. matelock writes them as it goes; matelock-check gathers them from the
+// keyhole's answer.
 #pragma once
 
 #include <expected>
@@ -9,8 +10,17 @@
 #include <string_view>
 
 #include "chess/types.h"
+#include "reveal/lock.h"
 
 namespace reveal {
+
+// The labels of the lines, which the companion programs' lines share.
+inline constexpr std::string_view kLastFourMovesLabel = "Last 4 Moves: ";
+inline constexpr std::string_view kMovesHashLabel = "Moves Hash: ";
+inline constexpr std::string_view kResultLabel = "Result: ";
+// The result of a lock without its key's fingerprint, whose message reads as text.
+inline constexpr std::string_view kProbableResultLabel = "Result (probably): ";
+inline constexpr std::string_view kDecodeErrorLabel = "Error decoding hexadecimal: ";
 
 // Takes the report's output, one whole piece (a line, or a line's start) at a time.
 using Sink = std::function<void(std::string_view)>;
@@ -28,5 +38,12 @@ using Sink = std::function<void(std::string_view)>;
 [[nodiscard]] std::expected<std::string, std::string> WriteMateLines(
     std::span<const chess::Move> moves, const std::expected<std::string, std::string>& flagHex,
     const Sink& write);
+
+// How a deciphered message is shown: as it is, or with its control characters made visible.
+using ShowMessage = std::function<std::string(std::string_view)>;
+
+// The lines that WriteMateLines writes, made from `answer` (of a keyhole that deciphers), the
+// message shown through `show`.
+[[nodiscard]] std::string MateLines(const Answer& answer, const ShowMessage& show);
 
 }  // namespace reveal

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/utf8.h"
+#include "text/visible.h"
 
 namespace text {
 
@@ -33,6 +34,18 @@ Location LocationOf(std::string_view text, std::size_t offset) {
   for (std::size_t i = lineStart; i < offset; ++column) i += CharacterLength(text.substr(i));
   return {line, column, lineText};
 }
+
+std::string Where(const Origin& origin, std::string_view text, std::size_t offset) {
+  const Location at = LocationOf(text, offset);
+  return Visible(origin.file) + ':' + std::to_string(origin.firstLine + at.line - 1) + ':' +
+         std::to_string(at.column) + ": ";
+}
+
+std::string Where(std::string_view file, std::size_t line) {
+  return Visible(file) + ':' + std::to_string(line) + ": ";
+}
+
+std::string Where(std::string_view file) { return Visible(file) + ": "; }
 
 std::string CaretLine(std::string_view line, std::size_t column) {
   std::string caret;

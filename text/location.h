@@ -19,6 +19,21 @@ struct Location {
 // is one character too).
 [[nodiscard]] Location LocationOf(std::string_view text, std::size_t offset);
 
+// Where a text stands in a file: the file's name as given, and the line its first byte stands
+// on (a game cut from a collection starts further down).
+struct Origin {
+  std::string_view file;
+  std::size_t firstLine = 1;
+};
+
+// The prefix that locates a line of a report, as compilers write it so that editors jump there,
+// the file's name shown visibly: "FILE:LINE:COLUMN: " for byte `offset` of `text` from `origin`.
+[[nodiscard]] std::string Where(const Origin& origin, std::string_view text, std::size_t offset);
+// "FILE:LINE: ", for what stands on a whole line.
+[[nodiscard]] std::string Where(std::string_view file, std::size_t line);
+// "FILE: ", for what stands in the file as a whole.
+[[nodiscard]] std::string Where(std::string_view file);
+
 // A line that marks `column` of `line` with a caret: the characters before it blanked out, a tab
 // kept as a tab, a byte-order mark (which takes no room) dropped and anything else made a space,
 // so that the caret stands under that column on a terminal.

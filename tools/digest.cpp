@@ -10,7 +10,7 @@
 
 #include "reveal/release.h"
 #include "tools/command_line.h"
-#include "tools/files.h"
+#include "tools/lock_program.h"
 
 namespace {
 

@@ -6,11 +6,13 @@
 // beside OUT, read back and deciphered with the game's key, and only then put in place.
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "chess/types.h"
 #include "platform/console.h"
 #include "platform/file.h"
 #include "platform/new_file.h"
@@ -21,7 +23,8 @@
 #include "reveal/seal.h"
 #include "reveal/slot.h"
 #include "tools/command_line.h"
-#include "tools/files.h"
+#include "tools/game_input.h"
+#include "tools/lock_program.h"
 
 namespace {
 
@@ -99,25 +102,30 @@ std::expected<platform::NewFile, std::string> WriteTemporary(const Lock& lock,
   return file;
 }
 
-// Whether the file at `path` reveals `message` with `key`, as a player's copy of it will, and
-// holds the key's fingerprint where its slot has room for one. The error says why not.
-std::expected<void, std::string> ReadsBackAs(const std::string& path, std::string_view key,
+// Whether the file at `path` reveals `message` for the game that ended with `moves`, as a
+// player's copy of it will, and holds the key's fingerprint where its slot has room for one. The
+// error says why not.
+std::expected<void, std::string> ReadsBackAs(const std::string& path,
+                                             std::span<const chess::Move> moves,
                                              std::string_view message) {
-  auto back = tools::ReadWholeFile(path);
+  auto back = platform::NamedFile::ReadWhole(path);
   if (!back) return std::unexpected(back.error());
-  if (const auto slot = reveal::FindSlot(*back)) {
-    const auto verdict = reveal::MatchKey(*slot, key);
-    if (verdict && verdict->message == message &&
-        (slot->version < 2 || verdict->match == reveal::KeyMatch::Opens))
+  if (auto slot = reveal::FindSlot(*back)) {
+    const bool certain = slot->version >= 2;
+    const auto answer = reveal::Keyhole::Lock(std::move(*slot)).Try(moves);
+    if (answer && answer->message == message &&
+        (!certain || answer->match == reveal::KeyMatch::Opens))
       return {};
   }
   return std::unexpected(std::string("the file written does not read back as written"));
 }
 
 // Writes `lock.output`: a copy of `lock.program` whose slot holds `flagHex`, checked to reveal
-// `message` with `key` before it is put in place. The error is the whole line to show.
+// `message` for the game that ended with `moves`, whose key is `key`, before it is put in place.
+// The error is the whole line to show.
 std::expected<void, std::string> WriteLock(const Lock& lock, const std::string& flagHex,
-                                           std::string_view key, std::string_view message) {
+                                           std::span<const chess::Move> moves, std::string_view key,
+                                           std::string_view message) {
   auto read = tools::ReadProgramWithSlot(
       lock.program, "; give the path of matelock or matelock.exe",
       "; give matelock or matelock.exe of the release this tool comes from");
@@ -147,7 +155,7 @@ std::expected<void, std::string> WriteLock(const Lock& lock, const std::string& 
     return written;
   auto file = WriteTemporary(lock, read->bytes);
   if (!file) return std::unexpected(file.error());
-  if (auto back = ReadsBackAs(file->TemporaryPath(), key, message); !back)
+  if (auto back = ReadsBackAs(file->TemporaryPath(), moves, message); !back)
     return std::unexpected(CannotWrite(lock.output, back.error()));
   if (auto placed = file->PutInPlace(lock.force); !placed) {
     // A file that appeared since the check is refused as one that was there.
@@ -195,13 +203,18 @@ int Seal(std::vector<std::string> arguments) {
     return tools::UsageError(kProgram, "standard input can give either GAME or the message");
 
   auto game = tools::ReadGameFile(kProgram, gamePath);
-  if (!game) return game.error();
-  if (game->Method() != game::EndMethod::Checkmate)
-    return tools::Fail(kProgram, tools::NoCheckmate(gamePath, game->Method(),
+  if (!game) {
+    platform::WriteErr(game.error());
+    return 2;
+  }
+  platform::WriteErr(game->notes);
+  const game::GameRecord& record = game->record;
+  if (record.Method() != game::EndMethod::Checkmate)
+    return tools::Fail(kProgram, tools::NoCheckmate(gamePath, record.Method(),
                                                     "a message is sealed for a game that does"));
   std::string message;
   if (messageFile) {
-    auto text = tools::ReadWholeFile(*messageFile);
+    auto text = platform::NamedFile::ReadWhole(*messageFile);
     if (!text) return tools::Fail(kProgram, text.error());
     message = WithoutFinalLineEnd(std::move(*text));
   } else {
@@ -209,9 +222,9 @@ int Seal(std::vector<std::string> arguments) {
   }
   if (message.empty()) return tools::Fail(kProgram, "the message is empty; give the text to seal");
 
-  const auto key = reveal::GetMD5Hash(reveal::LastFourMoves(game->Moves()));
+  const auto key = reveal::KeyOf(record.Moves());
   if (!key) return tools::Fail(kProgram, key.error());
-  const auto flagHex = reveal::SealMessage(*key, message);
+  const auto flagHex = reveal::SealMessage(key->digest, message);
   if (!flagHex) return tools::Fail(kProgram, flagHex.error());
   // Both a lock and a build hold no more; a longer flag would only fail later, in the build.
   if (auto fits = reveal::FitsTheSlot(*flagHex); !fits)
@@ -219,7 +232,7 @@ int Seal(std::vector<std::string> arguments) {
   if (!program) return tools::Finish(kProgram, *flagHex + "\n", 0);
   if (auto written =
           WriteLock({.program = *program, .output = *output, .force = line.Has("--force")},
-                    *flagHex, *key, message);
+                    *flagHex, record.Moves(), key->digest, message);
       !written)
     return tools::Fail(kProgram, written.error());
   return 0;

@@ -26,18 +26,18 @@
 #include <vector>
 
 #include "game/collection.h"
-#include "game/read_game.h"
+#include "judge/game_verdict.h"
 #include "platform/console.h"
 #include "platform/file.h"
 #include "platform/interrupt.h"
 #include "reveal/key.h"
 #include "reveal/lock.h"
-#include "reveal/slot.h"
 #include "text/location.h"
 #include "text/text.h"
 #include "text/visible.h"
 #include "tools/command_line.h"
-#include "tools/files.h"
+#include "tools/game_input.h"
+#include "tools/lock_program.h"
 
 namespace {
 
@@ -72,11 +72,9 @@ constexpr std::size_t kReadBlock = std::size_t{1} << 20;
 // larger than a batch: a batch holds about this much shared by the batches in flight.
 constexpr std::size_t kTextInFlight = std::size_t{16} << 20;
 
-// What a game must end with to be found; any checkmate without either.
-struct Target {
-  std::optional<std::string> lastFourMoves;  // --game: GAME's
-  std::optional<reveal::FoundSlot> lock;     // --lock: the lock's slot
-};
+// What a game's last moves must open to be found (--game: GAME's ending; --lock: the lock);
+// any checkmate is found without one.
+using Target = std::optional<reveal::Keyhole>;
 
 // Games cut from one collection, end to end in one text, and what judging them found.
 struct Batch {
@@ -112,86 +110,40 @@ struct Batch {
   bool done = false;  // judged whole; set under the search's lock
 };
 
-// "FILE:LINE:COLUMN: " for byte `offset` of a game whose first byte stands on line `firstLine`.
-std::string Where(std::string_view file, std::size_t firstLine, std::string_view game,
-                  std::size_t offset) {
-  const text::Location at = text::LocationOf(game, offset);
-  return text::Visible(file) + ':' + std::to_string(firstLine + at.line - 1) + ':' +
-         std::to_string(at.column) + ": ";
-}
-
-// The value of the first tag pair keyed `key`, if any.
-std::optional<std::string_view> TagValue(const game::TagPairList& tags, std::string_view key) {
-  for (const game::TagPair tag : tags)
-    if (tag.key == key) return tag.value;
-  return std::nullopt;
-}
-
 // Judges the games of `batch`, each as a game file of its own; gives up, leaving it undone, once
 // `stop` is set.
 void Judge(Batch& batch, const Target& target, const std::atomic<bool>& stop) {
-  std::string text;
   for (const Batch::Game& game : batch.games) {
     if (stop.load(std::memory_order_relaxed)) return;
     ++batch.judged;
-    const std::string_view original = std::string_view(batch.text).substr(game.offset, game.size);
-    auto unreadable = [&](const std::string& where, std::string_view what) {
+    auto unreadable = [&](std::string_view shown) {
       if (batch.unreadableCount++ < kShownUnreadable)
-        batch.unreadable.push_back(where + text::Visible(what));
+        batch.unreadable.emplace_back(shown.substr(0, shown.find('\n')));
     };
+    const text::Origin origin{.file = batch.file, .firstLine = game.firstLine};
     if (game.error) {
-      unreadable(Where(batch.file, game.line, "", 0), *game.error);
+      unreadable(text::Where({batch.file, game.line}, "", 0) + text::Visible(*game.error));
       continue;
     }
-    text.assign(original);
-    const auto record = game::ReadGame(std::move(text));
-    if (!record) {
-      const game::ReadErrorSpan span = game::LocateReadError(original, record.error());
-      unreadable(Where(batch.file, game.firstLine, original, span.offset), record.error().Text());
+    const auto verdict =
+        judge::JudgeGame(std::string_view(batch.text).substr(game.offset, game.size), origin,
+                         target ? &*target : nullptr);
+    if (!verdict) {
+      unreadable(text::Where({batch.file, game.line}, "", 0) + text::Visible(verdict.error()));
       continue;
     }
-    if (record->Method() != game::EndMethod::Checkmate) continue;
-    ++batch.mates;
-    const std::string lastFourMoves = reveal::LastFourMoves(record->Moves());
-    if (target.lastFourMoves && lastFourMoves != *target.lastFourMoves) continue;
-    std::optional<reveal::KeyVerdict> verdict;
-    if (target.lock) {
-      auto key = reveal::GetMD5Hash(lastFourMoves);
-      if (key) {
-        auto match = reveal::MatchKey(*target.lock, *key);
-        if (match)
-          verdict = std::move(*match);
-        else
-          key = std::unexpected(std::move(match.error()));
-      }
-      if (!key) {
-        unreadable(Where(batch.file, game.line, "", 0), key.error());
-        continue;
-      }
-      if (verdict->match != reveal::KeyMatch::Opens && verdict->match != reveal::KeyMatch::Probably)
-        continue;
+    batch.mates += verdict->checkmate;
+    switch (verdict->kind) {
+      case judge::GameVerdict::Kind::Unreadable:
+        unreadable(verdict->text);
+        break;
+      case judge::GameVerdict::Kind::NotFound:
+        break;
+      case judge::GameVerdict::Kind::Found:
+        ++batch.foundCount;
+        batch.found += text::Where(batch.file, game.line) + verdict->text + '\n';
+        break;
     }
-    ++batch.foundCount;
-    std::string& line = batch.found;
-    line += text::Visible(batch.file);
-    line += ':';
-    line += std::to_string(game.line);
-    line += ": ";
-    bool tagged = false;
-    for (std::string_view key : {"White", "Black", "Event", "Date"}) {
-      const auto value = TagValue(record->TagPairs(), key);
-      if (!value) continue;
-      if (tagged) line += ", ";
-      line.append(key).append(" \"").append(text::Visible(*value)) += '"';
-      tagged = true;
-    }
-    if (tagged) line += "; ";
-    line.append("Last 4 Moves: ").append(lastFourMoves);
-    if (verdict) {
-      line += verdict->match == reveal::KeyMatch::Probably ? "; Result (probably): " : "; Result: ";
-      line += text::Visible(verdict->message);
-    }
-    line += '\n';
   }
 }
 
@@ -527,13 +479,18 @@ int Search::Run(const std::vector<std::string>& paths) {
 // status, all said.
 std::expected<std::string, int> LastFourMovesOf(const std::string& path) {
   auto game = tools::ReadGameFile(kProgram, path);
-  if (!game) return std::unexpected(game.error());
-  if (game->Method() != game::EndMethod::Checkmate)
+  if (!game) {
+    platform::WriteErr(game.error());
+    return std::unexpected(2);
+  }
+  platform::WriteErr(game->notes);
+  const game::EndMethod method = game->record.Method();
+  if (method != game::EndMethod::Checkmate)
     return std::unexpected(
-        tools::Fail(kProgram, tools::NoCheckmate(path, game->Method(),
+        tools::Fail(kProgram, tools::NoCheckmate(path, method,
                                                  "--game takes a game that does, and finds the "
                                                  "games that end with its last four moves")));
-  return reveal::LastFourMoves(game->Moves());
+  return reveal::LastFourMoves(game->record.Moves());
 }
 
 // --jobs N: 1 to kMaxJobs; else nothing.
@@ -572,14 +529,14 @@ int SearchCollections(std::vector<std::string> arguments) {
         *program, "; give the path of a matelock lock",
         "; give a lock made by matelock-seal --lock, or matelock itself");
     if (!read) return tools::Fail(kProgram, read.error());
-    target.lock = std::move(read->slot);
+    target = reveal::Keyhole::Lock(std::move(read->slot));
     // Every key is a digest: a system without MD5 is said once, not for every game.
     if (auto digest = reveal::GetMD5Hash(""); !digest) return tools::Fail(kProgram, digest.error());
   }
   if (gamePath) {
     auto lastFourMoves = LastFourMovesOf(*gamePath);
     if (!lastFourMoves) return lastFourMoves.error();
-    target.lastFourMoves = std::move(*lastFourMoves);
+    target = reveal::Keyhole::Ending(std::move(*lastFourMoves));
   }
   return Search(target, jobs).Run(paths);
 }

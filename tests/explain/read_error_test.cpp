@@ -5,39 +5,47 @@
 
 #include <gtest/gtest.h>
 
-#include "game/read_game.h"
+#include "tests/support/kept.h"
 
 namespace {
 
+// The failed read of `game` as a player is shown it, from a file named g.pgn.
+std::string Failed(std::string_view game) {
+  const support::Kept kept(game);
+  EXPECT_TRUE(kept.Error()) << game;
+  if (!kept.Error()) return {};
+  return explain::DescribeFailedRead({.file = "g.pgn"}, kept.View(), *kept.Error());
+}
+
+// The notes on `game` as a player is shown them, from a file named `file`.
+std::string Notes(std::string_view file, std::string_view game) {
+  return explain::DescribeReaderNotes({.file = file}, support::Kept(game).View());
+}
+
 // The error text, the line and the caret, with the file's control characters shown visibly: the
 // caret still under the token, which a raw escape sequence before it would have moved.
-TEST(DescribeReadErrorTest, ControlCharactersShownWithTheCaretInPlace) {
+TEST(DescribeFailedReadTest, ControlCharactersShownWithTheCaretInPlace) {
   const std::string game = "1. e4 \x1B[2J\x07 e5\r\x7F 2. Qh7\n";
-  const auto record = game::ReadGame(game);
-  ASSERT_FALSE(record);
-  EXPECT_EQ(explain::DescribeReadError("g.pgn", game, record.error()),
+  EXPECT_EQ(Failed(game),
             "g.pgn:1:21: chess: pgn decode error chess: failed to decode notation text \"Qh7\" for "
             "position rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2 on move 2\n"
             "1. e4 \u241B[2J\u2407 e5\u240D\u2421 2. Qh7\n" +
                 std::string(20, ' ') +
                 "^\n"
-                "g.pgn:1:21: note: 'Qh7' names no legal move: no white queen can move to h7\n");
+                "g.pgn:1:21: note: 'Qh7' names no legal move: no white queen can move to h7\n"
+                "g.pgn:1:7: note: '\u241B[2J\u2407' is not a move and was skipped\n");
   // A FEN tag's value is part of the error text: shown the same way.
   const std::string fen = "[FEN \"8/8/8/8/8/8/8/8 \x1B[2J - - 0 1\"]\n";
-  const auto bad = game::ReadGame(fen);
-  ASSERT_FALSE(bad);
-  EXPECT_EQ(explain::DescribeReadError("g.pgn", fen, bad.error()),
+  EXPECT_EQ(Failed(fen),
             "g.pgn:1:7: chess: pgn decode error chess: fen invalid turn \u241B[2J on tag FEN\n"
             "[FEN \"8/8/8/8/8/8/8/8 \u241B[2J - - 0 1\"]\n"
             "      ^\n");
 }
 
 // A line longer than a terminal's is cut down around the error, the caret still under it.
-TEST(DescribeReadErrorTest, LongLineShownAroundTheError) {
+TEST(DescribeFailedReadTest, LongLineShownAroundTheError) {
   const std::string game = "1. e4 {" + std::string(200, 'x') + "} e5 2. Ke3 *\n";
-  const auto record = game::ReadGame(game);
-  ASSERT_FALSE(record);
-  const std::string shown = explain::DescribeReadError("g.pgn", game, record.error());
+  const std::string shown = Failed(game);
   const std::string lines = shown.substr(shown.find('\n') + 1);
   EXPECT_TRUE(shown.starts_with("g.pgn:1:216: ")) << shown;
   EXPECT_EQ(lines, "\u2026" + std::string(65, 'x') + "} e5 2. Ke3 *\n" + std::string(74, ' ') +
@@ -47,7 +55,7 @@ TEST(DescribeReadErrorTest, LongLineShownAroundTheError) {
 
 // A move that cannot be read gets a note on why: a move written from square to square fails on
 // its from-square; any other SAN names no legal move for a reason the note gives.
-TEST(DescribeReadErrorTest, NoteOnWhyTheMoveFails) {
+TEST(DescribeFailedReadTest, NoteOnWhyTheMoveFails) {
   const std::string note =
       "' names the squares a move goes from and to, which is not read here: write the move as "
       "SAN, such as 'e4' or 'Nf3'\n";
@@ -67,9 +75,7 @@ TEST(DescribeReadErrorTest, NoteOnWhyTheMoveFails) {
       {"1. e4 e5 2. e2e1q *", ""},
   };
   for (const Case& c : cases) {
-    const auto record = game::ReadGame(c.game);
-    ASSERT_FALSE(record) << c.game;
-    const std::string shown = explain::DescribeReadError("g.pgn", c.game, record.error());
+    const std::string shown = Failed(c.game);
     const std::size_t caret = shown.find("^\n");
     ASSERT_NE(caret, std::string::npos) << shown;
     EXPECT_EQ(shown.substr(caret + 2), c.noteLine) << c.game;
@@ -90,19 +96,19 @@ TEST(DescribeReaderNotesTest, OneLineForEachNote) {
               "\u2026' is not a move and was skipped\n"
               "<stdin>:2:52: note: the moves after the result '1-0' were not read: moves are read "
               "up to the first result only (tag pairs further on still count)\n");
-  EXPECT_EQ(explain::DescribeReaderNotes("<stdin>", game), notes);
-  EXPECT_EQ(explain::DescribeReaderNotes("g.pgn", "1. e4!? $1 e5 2. exd6 e.p. 1-0"), "");
+  EXPECT_EQ(Notes("<stdin>", game), notes);
+  EXPECT_EQ(Notes("g.pgn", "1. e4!? $1 e5 2. exd6 e.p. 1-0"), "");
   // A byte-order mark keeps a tag line in the move text, and shows as nothing: it is named.
-  EXPECT_EQ(explain::DescribeReaderNotes("g.pgn", "\xEF\xBB\xBF[Site \"Paris\"]\n1. e4 *"),
+  EXPECT_EQ(Notes("g.pgn", "\xEF\xBB\xBF[Site \"Paris\"]\n1. e4 *"),
             "g.pgn:1:1: note: '[Site' is not a move and was skipped: a byte-order mark before it "
             "keeps its line in the move text\n"
             "g.pgn:1:8: note: '\"Paris\"]' is not a move and was skipped\n");
   // Other readers end a line at ';'; this one plays the moves behind it, so the note says so.
-  EXPECT_EQ(explain::DescribeReaderNotes("g.pgn", "1. e4!; Nf3 a;b *"),
+  EXPECT_EQ(Notes("g.pgn", "1. e4!; Nf3 a;b *"),
             "g.pgn:1:6: note: '!;' is not a move and was skipped: the words after it are read as "
             "moves; comments go in braces { }\n"
             "g.pgn:1:13: note: 'a;b' is not a move and was skipped\n");
-  EXPECT_EQ(explain::DescribeReaderNotes("g.pgn", "1. e4 ; or e5?\n1... Nf6 *"),
+  EXPECT_EQ(Notes("g.pgn", "1. e4 ; or e5?\n1... Nf6 *"),
             "g.pgn:1:7: note: ';' is not a move and was skipped: the words after it are read as "
             "moves; comments go in braces { }\n"
             "g.pgn:1:9: note: 'or' is not a move and was skipped\n");
@@ -121,9 +127,8 @@ TEST(DescribeReaderNotesTest, TwentyWordsThenTheCount) {
     }
     game += word + "\n";
   }
-  EXPECT_EQ(explain::DescribeReaderNotes("g.pgn", game),
-            twenty + "g.pgn: note: 3 more not shown\n");
-  EXPECT_EQ(explain::DescribeReaderNotes("g.pgn", game + "* e4"),
+  EXPECT_EQ(Notes("g.pgn", game), twenty + "g.pgn: note: 3 more not shown\n");
+  EXPECT_EQ(Notes("g.pgn", game + "* e4"),
             twenty +
                 "g.pgn: note: 3 more not shown\n"
                 "g.pgn:24:1: note: the moves after the result '*' were not read: moves are read up "
@@ -180,9 +185,7 @@ TEST(DescribeFailedReadTest, TheCauseFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto record = game::ReadGame(c.game);
-    ASSERT_FALSE(record);
-    const std::string shown = explain::DescribeFailedRead("g.pgn", c.game, record.error());
+    const std::string shown = Failed(c.game);
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < shown.size();) {
       const std::size_t end = shown.find('\n', start);
@@ -192,15 +195,17 @@ TEST(DescribeFailedReadTest, TheCauseFirst) {
     ASSERT_GE(lines.size(), 3u) << shown;
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()), c.notes);
   }
-  // Nothing skipped as a move: the error and the notes as they are shown apart, byte for byte.
+  // Nothing skipped as a move: the error's own lines, then the notes as they are shown apart,
+  // byte for byte.
   for (const std::string game : {"1. e4 e5 2. Nf3 hello 3. Bc4", "1. e4 e5 2. 0-0 Nf3 3. Qh7",
                                  "1. e4 e5 2. Ke3", "[FEN \"8/8/8/8/8/8/8/8 w - - 0 0\"]\n1. e4"}) {
-    const auto record = game::ReadGame(game);
-    ASSERT_FALSE(record) << game;
-    EXPECT_EQ(explain::DescribeFailedRead("g.pgn", game, record.error()),
-              explain::DescribeReadError("g.pgn", game, record.error()) +
-                  explain::DescribeReaderNotes("g.pgn", game, &record.error()))
-        << game;
+    const support::Kept kept(game);
+    ASSERT_TRUE(kept.Error()) << game;
+    const std::string shown = Failed(game);
+    const std::string notes = explain::DescribeReaderNotes({"g.pgn"}, kept.View(), kept.Error());
+    ASSERT_TRUE(shown.ends_with(notes)) << shown;
+    EXPECT_EQ(shown.substr(0, shown.size() - notes.size()).find("was skipped"), std::string::npos)
+        << shown;
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/read_game.h"
+#include "tests/support/kept.h"
 
 namespace {
 
@@ -25,7 +25,12 @@ std::vector<std::string> Shown(const explain::ReaderNotes& found) {
   return shown;
 }
 
-std::vector<std::string> Notes(std::string_view text) { return Shown(FindReaderNotes(text, 100)); }
+// At most `maxWords` words of the notes on `text`.
+explain::ReaderNotes Find(std::string_view text, std::size_t maxWords) {
+  return FindReaderNotes(support::Kept(text).View(), maxWords);
+}
+
+std::vector<std::string> Notes(std::string_view text) { return Shown(Find(text, 100)); }
 
 TEST(ReaderNotesTest, SkippedWordsWhereTheyStand) {
   struct Case {
@@ -89,13 +94,13 @@ TEST(ReaderNotesTest, KeepsAtMostTheWordsAskedFor) {
   std::string text;
   for (int i = 0; i < 25; ++i) text += "w" + std::to_string(i) + " ";
   text += "1. e4 1-0 2. d4";
-  const explain::ReaderNotes found = FindReaderNotes(text, 20);
+  const explain::ReaderNotes found = Find(text, 20);
   ASSERT_EQ(found.notes.size(), 21u);
   EXPECT_EQ(found.notes[19].text, "w19");
   EXPECT_EQ(found.notes[20].kind, ReaderNote::Kind::MovesAfterResult);
   EXPECT_EQ(found.wordsNotKept, 5u);
-  EXPECT_EQ(FindReaderNotes(text, 0).notes.size(), 1u);
-  EXPECT_EQ(FindReaderNotes(text, 0).wordsNotKept, 25u);
+  EXPECT_EQ(Find(text, 0).notes.size(), 1u);
+  EXPECT_EQ(Find(text, 0).wordsNotKept, 25u);
 }
 
 // A note holds the start of a long word, whole characters of it.
@@ -123,9 +128,9 @@ TEST(ReaderNotesTest, OnlyWhatTheReaderMetBeforeItsFailure) {
       {"a FEN tag", "[FEN \"8/8/8/8/8/8/8/8 w - - 0 0\"]\n1. e4 hello", {}},
   };
   for (const Case& c : cases) {
-    const auto record = game::ReadGame(c.text);
-    ASSERT_FALSE(record) << c.name;
-    EXPECT_EQ(Shown(FindReaderNotes(c.text, 100, &record.error())), c.notes) << c.name;
+    const support::Kept kept(c.text);
+    ASSERT_TRUE(kept.Error()) << c.name;
+    EXPECT_EQ(Shown(FindReaderNotes(kept.View(), 100, kept.Error())), c.notes) << c.name;
   }
 }
 

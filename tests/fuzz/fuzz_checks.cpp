@@ -272,7 +272,7 @@ Result CompareTokens(std::string_view prepared) {
 // The notes on what the reader passes over, all of them kept, against the model's: the same
 // places in the file, the words as they stand there, shortened only when long.
 Result CompareNotes(std::string_view bytes, std::string_view prepared) {
-  const explain::ReaderNotes found = explain::FindReaderNotes(bytes, bytes.size());
+  const explain::ReaderNotes found = explain::FindReaderNotes({bytes, prepared}, bytes.size());
   const std::vector<ReferenceNote> expected = ReferenceNotes(prepared);
   if (found.wordsNotKept != 0 || found.notes.size() != expected.size())
     return std::unexpected("notes differ in number from the model's");
@@ -526,8 +526,9 @@ Result CheckShownLine(const text::Location& location, std::size_t offset) {
 
 // The notes that go with a failed read: in the order of the file, and only before the failing
 // move token; none for a FEN tag, which fails before any move is read.
-Result CheckNotesBeforeError(std::string_view bytes, const game::ReadError& error) {
-  const explain::ReaderNotes found = explain::FindReaderNotes(bytes, 20, &error);
+Result CheckNotesBeforeError(const game::PreparedText& text, const game::ReadError& error) {
+  const std::string_view bytes = text.original;
+  const explain::ReaderNotes found = explain::FindReaderNotes(text, 20, &error);
   if (error.NamesFenTag() && !found.notes.empty())
     return std::unexpected("notes after a FEN error");
   const std::size_t failure = game::LocateReadError(bytes, error).offset;
@@ -611,12 +612,14 @@ Result CheckErrorLocation(std::string_view bytes, const game::ReadError& error) 
 }  // namespace
 
 Result CheckGameFile(std::string_view bytes) {
-  auto record = game::ReadGame(std::string(bytes));
+  const game::KeptRead read = game::ReadKeepingText(std::string(bytes));
+  const auto& record = read.game;
   if (!record && !record.error().Text().starts_with("chess: pgn "))
     return std::unexpected("unexpected error text: " + record.error().Text());
   if (!record) {
     if (auto checked = CheckErrorLocation(bytes, record.error()); !checked) return checked;
-    if (auto checked = CheckNotesBeforeError(bytes, record.error()); !checked) return checked;
+    if (auto checked = CheckNotesBeforeError(read.text.View(), record.error()); !checked)
+      return checked;
     if (auto checked = CheckWhyNoMove(bytes, record.error()); !checked) return checked;
   }
   if (record)

@@ -1,0 +1,36 @@
+// The verdict on one game, the same for every program that judges games: the game's text in,
+// found, not found or could not be read out, each with the words a player is shown.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "reveal/lock.h"
+#include "text/location.h"
+
+namespace judge {
+
+struct GameVerdict {
+  enum class Kind : std::uint8_t {
+    Found,       // it ends in checkmate, and opens the keyhole if there is one
+    NotFound,    // it was read, and is not found
+    Unreadable,  // the reader refused it
+  };
+  Kind kind;
+  bool checkmate;  // it was read and ends in checkmate
+  // Found: what its line shows after its place: the tags that name the game, its last four
+  // moves and, for a keyhole that deciphers, the message. Unreadable: the failure as
+  // matelock-check shows it, its first line located from the origin.
+  std::string text;
+};
+
+// The verdict on `game`, the whole text of a game file, read as matelock reads it: with no
+// keyhole every checkmate is found; with one, the checkmates whose last moves open it, certainly
+// or probably. `origin` locates a failure. Fails only where the system offers no MD5.
+[[nodiscard]] std::expected<GameVerdict, std::string> JudgeGame(std::string_view game,
+                                                                const text::Origin& origin,
+                                                                const reveal::Keyhole* keyhole);
+
+}  // namespace judge
