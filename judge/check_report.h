@@ -15,8 +15,9 @@
 namespace judge {
 
 struct CheckOptions {
-  bool figurines = false;           // the board's pieces as chess figurines instead of letters
-  reveal::ShowMessage showMessage;  // how a deciphered message is shown
+  bool figurines = false;  // the board's pieces as chess figurines instead of letters
+  // How a deciphered message is shown; as it is by default.
+  reveal::ShowMessage showMessage = [](std::string_view message) { return std::string(message); };
 };
 
 struct CheckReport {

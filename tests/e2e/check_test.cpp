@@ -324,6 +324,15 @@ TEST_F(CheckTest, ErrorsShownWhereTheyLie) {
   }
 }
 
+// A file's name is shown as safely as its bytes: its control characters as symbols.
+TEST_F(CheckTest, FileNameShownVisibly) {
+  if (!support::kPosix) GTEST_SKIP() << "Windows file names hold no control characters";
+  WriteFile(dir_ / "a\x1B[2Jb.pgn", "1. e4 e5 2. Ke3 *\n");
+  const RunResult r = Check({"a\x1B[2Jb.pgn"});
+  EXPECT_TRUE(r.err.starts_with("a\u241B[2Jb.pgn:1:13: chess: pgn decode error")) << r.err;
+  EXPECT_EQ(r.status, 2);
+}
+
 // What the reader passes over without a word is noted on standard error, after an error's
 // three lines; the report and the exit status stay as they were.
 TEST_F(CheckTest, NotesOnWhatTheReaderPassesOver) {

@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "reveal/slot.h"
 #include "scratch_dir.h"
+#include "tests/support/collection.h"
 #include "tests/support/known.h"
 
 namespace {
@@ -234,88 +236,65 @@ TEST_F(SearchTest, FindsTheGamesThatOpenALock) {
   EXPECT_EQ(cut.status, 2);
 }
 
-// A made-up collection of mates, other endings and broken games, joined in varied ways: each
-// verdict and key is matelock-check's on the game alone, and the output is the same on one
-// thread or two.
+// A made-up collection of mates, other endings and broken games, joined in varied ways: the
+// output is the same on one thread or two; and on a few dozen of its games, each verdict and key
+// is matelock-check's on the game alone. (Every game of it is compared in process, in
+// tests/judge.)
 TEST_F(SearchTest, AgreesWithMatelockCheckOnEachGame) {
-  const std::vector<std::string> games = {
-      kFool,
-      kScholar,
-      "[FEN \"4k3/8/4K3/8/8/8/8/R7 w - - 0 1\"]\n\n1. Ra8# 1-0\n",
-      "1. e4 e5 *\n",
-      "1. d4 d5 2. c4 e6 1/2-1/2\n",
-      ReadFile(MATELOCK_SOURCE_DIR "/tests/e2e/stalemate.pgn") + "\n",
-      "1. e4 e5 2. Ke3 *\n",
-      "1. e2e4 *\n",
-      "[FEN \"8/8/8/8/8/8/8/8 w - - 0 0\"]\n\n1. e4 *\n",
-      "1. e4 {a comment\nover 1-0 two lines} e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n",
-  };
-  const std::vector<std::string> separators = {"\n", "", "\n\n"};
-  struct Placed {
-    std::size_t line;
-    std::string text;
-  };
-  std::vector<Placed> placed;
-  std::string collection;
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < 300; ++i) {
-    std::string game = games[i % games.size()];
-    if (i % 3 == 1 && !game.starts_with('['))
-      game = "[Event \"" + std::to_string(i) + "\"]\n[White \"w" + std::to_string(i) + "\"]\n\n" +
-             game;
-    game += separators[i % 7 % separators.size()];
-    if (i % 11 == 5) {
-      std::string crlf;
-      for (char c : game) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-      game = crlf;
-    }
-    placed.push_back({line, game});
-    collection += game;
-    for (char c : game) line += c == '\n';
-  }
-  WriteFile(dir_ / "collection.pgn", collection);
-  const RunResult one = Search({"--jobs", "1", "collection.pgn"});
-  const RunResult two = Search({"--jobs", "2", "collection.pgn"});
+  const std::vector<std::string> kinds =
+      support::MixedGames(ReadFile(MATELOCK_SOURCE_DIR "/tests/e2e/stalemate.pgn"));
+  WriteFile(dir_ / "whole.pgn", support::MakeCollection(kinds, 300).text);
+  const RunResult one = Search({"--jobs", "1", "whole.pgn"});
+  const RunResult two = Search({"--jobs", "2", "whole.pgn"});
   EXPECT_EQ(one.out, two.out);
   EXPECT_EQ(one.err, two.err);
   EXPECT_EQ(one.status, 0);
 
+  const support::MadeCollection made = support::MakeCollection(kinds, 36);
+  WriteFile(dir_ / "collection.pgn", made.text);
+  const RunResult search = Search({"collection.pgn"});
+  constexpr std::string_view kCheckPrefix = "0001.pgn:";
+  constexpr std::string_view kSearchPrefix = "collection.pgn:";
+  constexpr std::string_view kMoves = "Last 4 Moves: ";
   // matelock-check on each game alone: its status, and its error located in the collection.
   std::string found;
   std::vector<std::string> located;
   int mates = 0, unreadable = 0;
-  for (const Placed& game : placed) {
+  for (const support::PlacedGame& game : made.games) {
     WriteGame(game.text);
     const RunResult check = Run(MATELOCK_CHECK_PATH);
     SCOPED_TRACE(game.text + check.err);
     ASSERT_NE(check.status, -1);
     if (check.status == 0) {
       ++mates;
-      // The key's moves as matelock-check writes them.
-      const std::size_t moves = check.out.find("Last 4 Moves: ");
+      const std::size_t moves = check.out.find(kMoves);
       ASSERT_NE(moves, std::string::npos);
-      found += "collection.pgn:" + std::to_string(game.line) + ": " +
+      found += std::string(kSearchPrefix) + std::to_string(game.line) + ": " +
                check.out.substr(moves, check.out.find('\n', moves) - moves) + "\n";
     } else if (check.status == 2) {
       ++unreadable;
       // "0001.pgn:LINE:COLUMN: ..." with the line counted in the collection.
       const std::string first = Lines(check.err).front();
-      const std::size_t lineEnd = first.find(':', 9);
-      const std::size_t inGame = std::stoul(first.substr(9, lineEnd - 9));
-      if (located.size() < 20)
-        located.push_back("collection.pgn:" + std::to_string(game.line + inGame - 1) +
-                          first.substr(lineEnd));
+      ASSERT_TRUE(first.starts_with(kCheckPrefix)) << first;
+      const std::size_t lineEnd = first.find(':', kCheckPrefix.size());
+      const std::size_t inGame =
+          std::stoul(first.substr(kCheckPrefix.size(), lineEnd - kCheckPrefix.size()));
+      located.push_back(std::string(kSearchPrefix) + std::to_string(game.line + inGame - 1) +
+                        first.substr(lineEnd));
     }
   }
+  // Each line found: its place, then its moves, the tags between them left out.
   std::string foundWhere;
-  for (const std::string& shown : Lines(one.out))
-    foundWhere += shown.substr(0, shown.find(':', 15) + 2) +
-                  shown.substr(shown.find("Last 4 Moves: ")) + "\n";
+  for (const std::string& shown : Lines(search.out)) {
+    ASSERT_TRUE(shown.starts_with(kSearchPrefix)) << shown;
+    foundWhere += shown.substr(0, shown.find(": ") + 2) + shown.substr(shown.find(kMoves)) + "\n";
+  }
   EXPECT_EQ(foundWhere, found);
-  const std::vector<std::string> err = Lines(one.err);
-  ASSERT_GE(err.size(), 21u);
-  EXPECT_EQ(err[0] + "\n", Summary(300, mates, mates, unreadable));
-  EXPECT_EQ(std::vector<std::string>(err.begin() + 1, err.begin() + 21), located);
+  const std::vector<std::string> err = Lines(search.err);
+  ASSERT_LT(located.size(), 20u);
+  ASSERT_EQ(err.size(), 1 + located.size()) << search.err;
+  EXPECT_EQ(err[0] + "\n", Summary(36, mates, mates, unreadable));
+  EXPECT_EQ(std::vector<std::string>(err.begin() + 1, err.end()), located);
 }
 
 // Interrupted, it writes the lines of the games judged and the summary, and ends as the

@@ -1,6 +1,9 @@
 #include "reveal/lock.h"
 
+#include <expected>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,67 @@ TEST(KeyMatchTest, MatchesAKeyWithCertaintyOnlyWhereTheSlotKnowsIt) {
   }
   EXPECT_EQ(reveal::MatchKey(slot(known::kDefaultFlag, fingerprint), key)->message,
             known::kDemoMessage);
+}
+
+// What each kind of keyhole makes of the demo game's last moves and of another ending: the one
+// place where a game's key is tried, for every program.
+TEST(KeyholeTest, AnswersForEachKindOfKeyhole) {
+  using chess::Move, chess::Square, reveal::Keyhole, reveal::KeyMatch;
+  const std::vector<Move> demo = {
+      Move::Make(Square::F6, Square::D7), Move::Make(Square::B3, Square::B8),
+      Move::Make(Square::D7, Square::B8), Move::Make(Square::D1, Square::D8)};
+  const std::vector<Move> other = {Move::Make(Square::E2, Square::E4)};
+  auto slot = [](std::optional<reveal::KeyFingerprint> f) {
+    return reveal::FoundSlot{
+        .offset = 0, .version = 2, .flagHex = std::string(known::kDefaultFlag), .fingerprint = f};
+  };
+  const auto fingerprint = reveal::FingerprintOf(known::kDefaultFlag, known::kDemoKey);
+  ASSERT_TRUE(fingerprint);
+  const std::string message(known::kDemoMessage);
+  struct Case {
+    const char* name;
+    Keyhole keyhole;
+    std::vector<Move> moves;
+    KeyMatch match;
+    std::optional<std::expected<std::string, std::string>> message;  // none: not looked at
+    bool certain;
+  } cases[] = {
+      {"the message built in, its game", Keyhole::Message(std::string(known::kDefaultFlag)), demo,
+       KeyMatch::Probably, message, false},
+      {"the message built in, another game", Keyhole::Message(std::string(known::kDefaultFlag)),
+       other, KeyMatch::ProbablyNot, std::nullopt, false},
+      {"a message that is no hexadecimal", Keyhole::Message(std::string("zz")), demo,
+       KeyMatch::ProbablyNot, std::unexpected(std::string("U+007A 'z'")), false},
+      {"a message that could not be had", Keyhole::Message(std::unexpected("no slot")), demo,
+       KeyMatch::ProbablyNot, std::unexpected(std::string("no slot")), false},
+      {"a lock with a fingerprint, its game", Keyhole::Lock(slot(*fingerprint)), demo,
+       KeyMatch::Opens, message, true},
+      {"a lock with a fingerprint, another game", Keyhole::Lock(slot(*fingerprint)), other,
+       KeyMatch::DoesNotOpen, std::nullopt, true},
+      {"a lock without, its game", Keyhole::Lock(slot(std::nullopt)), demo, KeyMatch::Probably,
+       message, false},
+      {"an ending, the same", Keyhole::Ending(std::string(known::kDemoMoves)), demo,
+       KeyMatch::Opens, "", true},
+      {"an ending, another", Keyhole::Ending(std::string(known::kDemoMoves)), other,
+       KeyMatch::DoesNotOpen, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto answer = c.keyhole.Try(c.moves);
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_EQ(answer->match, c.match);
+    EXPECT_EQ(answer->Opens(), c.match == KeyMatch::Opens || c.match == KeyMatch::Probably);
+    EXPECT_EQ(c.keyhole.Certain(), c.certain);
+    EXPECT_EQ(answer->lastFourMoves, c.moves == demo ? known::kDemoMoves : "e2e4");
+    // An ending compares the moves alone: no digest is made, nothing deciphered.
+    EXPECT_EQ(c.keyhole.Deciphers(), !answer->key.empty());
+    if (c.moves == demo && c.keyhole.Deciphers()) {
+      EXPECT_EQ(answer->key, known::kDemoKey);
+    }
+    if (c.message) {
+      EXPECT_EQ(answer->message, *c.message);
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "chess/san.h"
 #include "reveal/flag.h"
 #include "reveal/key.h"
+#include "reveal/lock.h"
 #include "tests/support/known.h"
 
 namespace {
@@ -104,6 +105,25 @@ TEST(WriteMateLinesTest, PutsTheDecodingFaultBeforeTheResult) {
   ASSERT_EQ(pieces.written.size(), 4u);
   EXPECT_EQ(pieces.written[2], "Error decoding hexadecimal: U+007A 'z'\n");
   EXPECT_EQ(pieces.written[3], "Result: \n");
+}
+
+// matelock-check's mate lines, made from a keyhole's answer, are those matelock writes as it
+// goes, byte for byte, the decoding fault included; the message is shown as the caller asks.
+TEST(MateLinesTest, AreTheLinesMatelockWrites) {
+  const std::vector<chess::Move> moves = ReplayOperaGame();
+  for (const std::string& flagHex : {std::string(known::kDefaultFlag), std::string("zz")}) {
+    SCOPED_TRACE(flagHex);
+    std::string written;
+    (void)reveal::WriteMateLines(moves, flagHex, [&](std::string_view s) { written += s; });
+    const auto answer = reveal::Keyhole::Message(flagHex).Try(moves);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(reveal::MateLines(*answer, [](std::string_view m) { return std::string(m); }),
+              written);
+  }
+  const auto answer = reveal::Keyhole::Message(std::string(known::kDefaultFlag)).Try(moves);
+  EXPECT_TRUE(reveal::MateLines(*answer, [](std::string_view) {
+                return std::string("shown");
+              }).ends_with("\nResult: shown\n"));
 }
 
 }  // namespace

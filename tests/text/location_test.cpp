@@ -67,4 +67,15 @@ TEST(LocationTest, ExcerptKeepsTheColumnInView) {
   }
 }
 
+// The prefix that locates a report's line: the line counted from where the text starts in its
+// file, the column in characters, and the file's name shown visibly.
+TEST(WhereTest, LocatesInTheFileWithItsNameShownVisibly) {
+  EXPECT_EQ(text::Where({.file = "g.pgn"}, "ab\n\xC3\xA9x", 5), "g.pgn:2:2: ");
+  EXPECT_EQ(text::Where({.file = "c.pgn", .firstLine = 41}, "ab\ncd", 4), "c.pgn:42:2: ");
+  EXPECT_EQ(text::Where({.file = "c.pgn", .firstLine = 7}, "", 0), "c.pgn:7:1: ");
+  EXPECT_EQ(text::Where({.file = "a\x1B]0;b\x07.pgn"}, "x", 0), "a\u241B]0;b\u2407.pgn:1:1: ");
+  EXPECT_EQ(text::Where("a\x1B.pgn", 12), "a\u241B.pgn:12: ");
+  EXPECT_EQ(text::Where("a\x1B.pgn"), "a\u241B.pgn: ");
+}
+
 }  // namespace
