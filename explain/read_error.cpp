@@ -60,21 +60,21 @@ std::string Note(const ReaderNote& note, std::string_view because = {}) {
   return quoted;
 }
 
-// The error's own lines: where, the text, the file's line and the caret.
-std::string ErrorLines(const text::Origin& origin, std::string_view original,
-                       const game::ReadError& error) {
+// The error's own lines: where and the text; then the file's line and the caret.
+FailedRead ErrorLines(const text::Origin& origin, std::string_view original,
+                      const game::ReadError& error) {
   const game::ReadErrorSpan span = game::LocateReadError(original, error);
   const text::Location at = text::LocationOf(original, span.offset);
-  std::string shown = text::Where(origin, original, span.offset);
-  shown += text::Visible(error.Text());
-  shown += '\n';
+  FailedRead shown{
+      .error = text::Where(origin, original, span.offset) + text::Visible(error.Text()) + '\n',
+      .details = {}};
   // No longer than a terminal line, however long the file's line is.
   const text::LineExcerpt line = text::ExcerptAround(at.lineText, at.column, kShownLineWidth);
   // One shown character for each column, so the caret made for the line itself stays in place.
-  shown += text::Visible(line.text);
-  shown += '\n';
-  shown += text::CaretLine(line.text, line.column);
-  shown += '\n';
+  shown.details += text::Visible(line.text);
+  shown.details += '\n';
+  shown.details += text::CaretLine(line.text, line.column);
+  shown.details += '\n';
   return shown;
 }
 
@@ -149,11 +149,11 @@ std::string DescribeReaderNotes(const text::Origin& origin, const game::Prepared
   return NoteLines(origin, text.original, FindReaderNotes(text, kMaxShownWords, error));
 }
 
-std::string DescribeFailedRead(const text::Origin& origin, const game::PreparedText& text,
-                               const game::ReadError& error) {
+FailedRead DescribeFailedRead(const text::Origin& origin, const game::PreparedText& text,
+                              const game::ReadError& error) {
   const std::string_view original = text.original;
   const ReaderNotes found = FindReaderNotes(text, kMaxShownWords, &error);
-  std::string shown = ErrorLines(origin, original, error);
+  FailedRead shown = ErrorLines(origin, original, error);
   const std::optional<Cause> cause = FindCause(found);
   if (cause && error.PositionOfMove()) {
     const game::ReadErrorSpan span = game::LocateReadError(original, error);
@@ -164,17 +164,18 @@ std::string DescribeFailedRead(const text::Origin& origin, const game::PreparedT
                                  (side == chess::Color::White ? "White" : "Black") + "'s move"
                            : ", so " + move + " was read with the pieces as they stood before it";
     const ReaderNote& note = found.notes[cause->note];
-    shown += text::Where(origin, original, note.offset) + "note: " + Note(note, because) + '\n';
+    shown.details +=
+        text::Where(origin, original, note.offset) + "note: " + Note(note, because) + '\n';
   }
-  shown += WhyNote(origin, original, error);
-  shown += NoteLines(origin, original, found,
-                     cause ? std::optional<std::size_t>(cause->note) : std::nullopt);
+  shown.details += WhyNote(origin, original, error);
+  shown.details += NoteLines(origin, original, found,
+                             cause ? std::optional<std::size_t>(cause->note) : std::nullopt);
   return shown;
 }
 
 std::expected<ExplainedGame, std::string> Explain(game::KeptRead read, const text::Origin& origin) {
   if (!read.game)
-    return std::unexpected(DescribeFailedRead(origin, read.text.View(), read.game.error()));
+    return std::unexpected(DescribeFailedRead(origin, read.text.View(), read.game.error()).Whole());
   std::string notes = DescribeReaderNotes(origin, read.text.View());
   return ExplainedGame{.record = std::move(*read.game), .notes = std::move(notes)};
 }

@@ -29,16 +29,22 @@ inline constexpr std::size_t kMaxShownWords = 20;
                                               const game::PreparedText& text,
                                               const game::ReadError* error = nullptr);
 
-// A failed read of `text` as a player is shown it, the cause first: "FILE:LINE:COLUMN: <error
-// text>", then the file's line (a longer one cut down to kShownLineWidth characters around the
-// error) and a caret under the first character of what the error names. When a word that stands
-// for a move (0-0, P-KB3, E4, --) was skipped after the last move read, the first of them is
-// noted next, with what its skipping did to the failing move ("so 'Be7' was read as White's
-// move"); then a note on why the move fails, where that can be told; then the other notes of
-// DescribeReaderNotes. Each line ends with a line feed.
-[[nodiscard]] std::string DescribeFailedRead(const text::Origin& origin,
-                                             const game::PreparedText& text,
-                                             const game::ReadError& error);
+// A failed read as a player is shown it, each line ending with a line feed.
+struct FailedRead {
+  std::string error;    // "FILE:LINE:COLUMN: <error text>"
+  std::string details;  // the lines that follow it: the file's line, the caret and the notes
+  [[nodiscard]] std::string Whole() const { return error + details; }
+};
+
+// The failed read of `text`, the cause first: the error located from `origin`; then the file's
+// line (a longer one cut down to kShownLineWidth characters around the error) and a caret under
+// the first character of what the error names. When a word that stands for a move (0-0, P-KB3,
+// E4, --) was skipped after the last move read, the first of them is noted next, with what its
+// skipping did to the failing move ("so 'Be7' was read as White's move"); then a note on why the
+// move fails, where that can be told; then the other notes of DescribeReaderNotes.
+[[nodiscard]] FailedRead DescribeFailedRead(const text::Origin& origin,
+                                            const game::PreparedText& text,
+                                            const game::ReadError& error);
 
 // A game that was read, and the notes on what the reader passed over (DescribeReaderNotes).
 struct ExplainedGame {
@@ -46,8 +52,8 @@ struct ExplainedGame {
   std::string notes;
 };
 
-// `read` as a player is told it: the game and its notes, or the failure as DescribeFailedRead
-// shows it, located from `origin`.
+// `read` as a player is told it: the game and its notes, or the whole failure as
+// DescribeFailedRead shows it, located from `origin`.
 [[nodiscard]] std::expected<ExplainedGame, std::string> Explain(game::KeptRead read,
                                                                 const text::Origin& origin);
 

@@ -22,8 +22,9 @@ struct GameVerdict {
   bool checkmate;  // it was read and ends in checkmate
   // Found: what its line shows after its place: the tags that name the game, its last four
   // moves and, for a keyhole that deciphers, the message. Unreadable: the failure as
-  // matelock-check shows it, its first line located from the origin.
+  // matelock-check shows it (explain::FailedRead), located from the origin.
   std::string text;
+  std::string details;  // Unreadable: the lines that follow the error line
 };
 
 // The verdict on `game`, the whole text of a game file, read as matelock reads it: with no

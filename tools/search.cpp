@@ -116,26 +116,27 @@ void Judge(Batch& batch, const Target& target, const std::atomic<bool>& stop) {
   for (const Batch::Game& game : batch.games) {
     if (stop.load(std::memory_order_relaxed)) return;
     ++batch.judged;
-    auto unreadable = [&](std::string_view shown) {
+    auto unreadable = [&](std::string located) {
       if (batch.unreadableCount++ < kShownUnreadable)
-        batch.unreadable.emplace_back(shown.substr(0, shown.find('\n')));
+        batch.unreadable.push_back(std::move(located));
     };
     const text::Origin origin{.file = batch.file, .firstLine = game.firstLine};
     if (game.error) {
-      unreadable(text::Where({batch.file, game.line}, "", 0) + text::Visible(*game.error));
+      unreadable(text::Where({batch.file, game.line}, "", 0) + text::Visible(*game.error) + '\n');
       continue;
     }
     const auto verdict =
         judge::JudgeGame(std::string_view(batch.text).substr(game.offset, game.size), origin,
                          target ? &*target : nullptr);
     if (!verdict) {
-      unreadable(text::Where({batch.file, game.line}, "", 0) + text::Visible(verdict.error()));
+      unreadable(text::Where({batch.file, game.line}, "", 0) + text::Visible(verdict.error()) +
+                 '\n');
       continue;
     }
     batch.mates += verdict->checkmate;
     switch (verdict->kind) {
       case judge::GameVerdict::Kind::Unreadable:
-        unreadable(verdict->text);
+        unreadable(std::move(verdict->text));
         break;
       case judge::GameVerdict::Kind::NotFound:
         break;
@@ -392,7 +393,7 @@ void Search::WriteSummary() {
   summary += ": " + std::to_string(counts_.games) + (counts_.games == 1 ? " game, " : " games, ") +
              std::to_string(counts_.mates) + " end in checkmate, " + std::to_string(counts_.found) +
              " found, " + std::to_string(counts_.unreadable) + " could not be read\n";
-  for (const std::string& located : unreadable_) summary += located + '\n';
+  for (const std::string& located : unreadable_) summary += located;
   if (counts_.unreadable > unreadable_.size())
     summary += std::string(kProgram.name) + ": " +
                std::to_string(counts_.unreadable - unreadable_.size()) +

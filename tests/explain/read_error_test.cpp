@@ -14,7 +14,7 @@ std::string Failed(std::string_view game) {
   const support::Kept kept(game);
   EXPECT_TRUE(kept.Error()) << game;
   if (!kept.Error()) return {};
-  return explain::DescribeFailedRead({.file = "g.pgn"}, kept.View(), *kept.Error());
+  return explain::DescribeFailedRead({.file = "g.pgn"}, kept.View(), *kept.Error()).Whole();
 }
 
 // The notes on `game` as a player is shown them, from a file named `file`.

@@ -60,7 +60,7 @@ TEST(AgreementTest, TheSearchOfACollectionIsTheCheckOfEachGameAlone) {
     if (!checked) {
       ++unreadable;
       EXPECT_EQ(verdict->kind, judge::GameVerdict::Kind::Unreadable);
-      EXPECT_EQ(verdict->text, checked.error());
+      EXPECT_EQ(verdict->text + verdict->details, checked.error());
       continue;
     }
     const judge::CheckReport report =

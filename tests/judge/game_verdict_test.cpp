@@ -40,26 +40,28 @@ TEST(GameVerdictTest, FoundNotFoundOrUnreadable) {
     Kind kind;
     bool checkmate;
     std::string text;
+    std::string details;
   } cases[] = {
       {"any mate, named by the tags it has, in their order", tagged + kScholar, nullptr,
        Kind::Found, true,
        "White \"A\u241B\", Black \"B\", Event \"E\", Date \"D\"; Last 4 Moves: b8c6 d1h5 g8f6 "
-       "h5f7"},
+       "h5f7",
+       ""},
       {"any mate, without tags", kFool, nullptr, Kind::Found, true,
-       "Last 4 Moves: f2f3 e7e5 g2g4 d8h4"},
-      {"no mate", "1. e4 e5 *\n", nullptr, Kind::NotFound, false, ""},
+       "Last 4 Moves: f2f3 e7e5 g2g4 d8h4", ""},
+      {"no mate", "1. e4 e5 *\n", nullptr, Kind::NotFound, false, "", ""},
       {"the ending sought", kScholar, &ending, Kind::Found, true,
-       "Last 4 Moves: b8c6 d1h5 g8f6 h5f7"},
-      {"another ending", kFool, &ending, Kind::NotFound, true, ""},
+       "Last 4 Moves: b8c6 d1h5 g8f6 h5f7", ""},
+      {"another ending", kFool, &ending, Kind::NotFound, true, "", ""},
       {"the lock's game", kScholar, &certain, Kind::Found, true,
-       "Last 4 Moves: b8c6 d1h5 g8f6 h5f7; Result: Well played"},
-      {"another mate at a lock", kFool, &certain, Kind::NotFound, true, ""},
+       "Last 4 Moves: b8c6 d1h5 g8f6 h5f7; Result: Well played", ""},
+      {"another mate at a lock", kFool, &certain, Kind::NotFound, true, "", ""},
       {"probably the game of a lock without a fingerprint", kScholar, &probable, Kind::Found, true,
-       "Last 4 Moves: b8c6 d1h5 g8f6 h5f7; Result (probably): Well\tplayed"},
+       "Last 4 Moves: b8c6 d1h5 g8f6 h5f7; Result (probably): Well\tplayed", ""},
       {"a move that names no legal move, located from the game's first line",
        "[Event \"x\"]\n\n1. e4 e5\n2. Ke3 *\n", nullptr, Kind::Unreadable, false,
        "c.pgn:13:4: chess: pgn decode error chess: failed to decode notation text \"Ke3\" for "
-       "position rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2 on move 2\n"
+       "position rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2 on move 2\n",
        "2. Ke3 *\n"
        "   ^\n"
        "c.pgn:13:4: note: 'Ke3' names no legal move: no white king can move to e3\n"},
@@ -71,6 +73,7 @@ TEST(GameVerdictTest, FoundNotFoundOrUnreadable) {
     EXPECT_EQ(verdict->kind, c.kind);
     EXPECT_EQ(verdict->checkmate, c.checkmate);
     EXPECT_EQ(verdict->text, c.text);
+    EXPECT_EQ(verdict->details, c.details);
   }
 }
 
