@@ -18,28 +18,11 @@ namespace texts = support::texts;
 
 const std::string kUsageLine = "Usage: matelock-check [OPTION]... [FILE]";
 
-const std::string kDemoBoard =
-    "8 . n . R k b . r\n"
-    "7 p . . . . p p p\n"
-    "6 . . . . q . . .\n"
-    "5 . . . . p . B .\n"
-    "4 . . . . P . . .\n"
-    "3 . . . . . . . .\n"
-    "2 P P P . . P P P\n"
-    "1 . . K . . . . .\n"
-    "  a b c d e f g h\n";
-const std::string kDemoCheck =
-    kDemoBoard +
-    "FEN: 1n1Rkb1r/p4ppp/4q3/4p1B1/4P3/8/PPP2PPP/2K5 b k - 1 17\n"
-    "Half-moves: 33\n"
-    "Outcome: 1-0\n"
-    "Method: Checkmate\n"
-    "Reason: checkmate: the black king on e8 is in check from the white rook on d8 and Black has "
-    "no legal move\n"
-    "\n"
-    "Last 4 Moves: " +
-    std::string(known::kDemoMoves) + "\nMoves Hash: " + std::string(known::kDemoKey) +
-    "\nResult: " + std::string(known::kDemoMessage) + "\n";
+const std::string kDemoBoard(known::kDemoBoard);
+const std::string kDemoCheck = kDemoBoard + std::string(known::kDemoVerdict) +
+                               "\nLast 4 Moves: " + std::string(known::kDemoMoves) +
+                               "\nMoves Hash: " + std::string(known::kDemoKey) +
+                               "\nResult: " + std::string(known::kDemoMessage) + "\n";
 
 const std::string kWarning =
     "Warning: this game's key is probably not the one the message was sealed with";

@@ -38,26 +38,10 @@ TEST(CheckReportTest, TheDemoGameWhole) {
   const judge::CheckReport report =
       Report(demo, reveal::Keyhole::Message(std::string(known::kDefaultFlag)));
   EXPECT_EQ(report.notes, "");
-  EXPECT_EQ(report.lines,
-            "8 . n . R k b . r\n"
-            "7 p . . . . p p p\n"
-            "6 . . . . q . . .\n"
-            "5 . . . . p . B .\n"
-            "4 . . . . P . . .\n"
-            "3 . . . . . . . .\n"
-            "2 P P P . . P P P\n"
-            "1 . . K . . . . .\n"
-            "  a b c d e f g h\n"
-            "FEN: 1n1Rkb1r/p4ppp/4q3/4p1B1/4P3/8/PPP2PPP/2K5 b k - 1 17\n"
-            "Half-moves: 33\n"
-            "Outcome: 1-0\n"
-            "Method: Checkmate\n"
-            "Reason: checkmate: the black king on e8 is in check from the white rook on d8 and "
-            "Black has no legal move\n"
-            "\n"
-            "Last 4 Moves: f6d7 b3b8 d7b8 d1d8\n"
-            "Moves Hash: 32844869c262f33ff2ed6ea635e81d13\n"
-            "Result: <Opera Game, Paris 1858: 17. Rd8#!!>\n");
+  EXPECT_EQ(report.lines, std::string(known::kDemoBoard) + std::string(known::kDemoVerdict) +
+                              "\nLast 4 Moves: f6d7 b3b8 d7b8 d1d8\n"
+                              "Moves Hash: 32844869c262f33ff2ed6ea635e81d13\n"
+                              "Result: <Opera Game, Paris 1858: 17. Rd8#!!>\n");
   EXPECT_TRUE(report.found);
   // Figurines instead of letters, White's at the bottom.
   const judge::CheckReport figurines = judge::ReportOnGame(

@@ -1,5 +1,5 @@
 // What several suites know about the program: its banner, the flag built in by default, and the
-// demo game's key and message.
+// demo game's key, message and report.
 #pragma once
 
 #include <string_view>
@@ -24,5 +24,24 @@ inline constexpr std::string_view kDefaultFlag =
 inline constexpr std::string_view kDemoMoves = "f6d7 b3b8 d7b8 d1d8";
 inline constexpr std::string_view kDemoKey = "32844869c262f33ff2ed6ea635e81d13";
 inline constexpr std::string_view kDemoMessage = "Opera Game, Paris 1858: 17. Rd8#!!";
+
+// matelock-check's report on the demo game up to its mate lines: the board, then the verdict.
+inline constexpr std::string_view kDemoBoard =
+    "8 . n . R k b . r\n"
+    "7 p . . . . p p p\n"
+    "6 . . . . q . . .\n"
+    "5 . . . . p . B .\n"
+    "4 . . . . P . . .\n"
+    "3 . . . . . . . .\n"
+    "2 P P P . . P P P\n"
+    "1 . . K . . . . .\n"
+    "  a b c d e f g h\n";
+inline constexpr std::string_view kDemoVerdict =
+    "FEN: 1n1Rkb1r/p4ppp/4q3/4p1B1/4P3/8/PPP2PPP/2K5 b k - 1 17\n"
+    "Half-moves: 33\n"
+    "Outcome: 1-0\n"
+    "Method: Checkmate\n"
+    "Reason: checkmate: the black king on e8 is in check from the white rook on d8 and Black has "
+    "no legal move\n";
 
 }  // namespace known
