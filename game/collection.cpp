@@ -13,13 +13,6 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// "256 MiB", or the bytes for a bound that is no whole number of MiB (a test's).
-std::string SizeText(std::size_t size) {
-  constexpr std::size_t kMiB = std::size_t{1} << 20;
-  if (size % kMiB == 0) return std::to_string(size / kMiB) + " MiB";
-  return std::to_string(size) + " bytes";
-}
-
 // What a byte of a line's move text tells the splitter: that it opens a comment or a variation,
 // or that a result token may hold it.
 enum class SegmentByte : std::uint8_t { Other, Opens, ResultMark };
@@ -183,7 +176,7 @@ void GameSplitter::Yield(std::uint64_t end, GameReceiver& receiver) {
                       .firstLine = gameFirstLine_,
                       .error = std::nullopt};
   if (tooLarge_ || game.size > maxGameSize_) {
-    game.error = "the game is larger than " + SizeText(maxGameSize_);
+    game.error = "the game is larger than " + text::SizeText(maxGameSize_);
   } else {
     game.bytes = std::string_view(buffer_).substr(
         static_cast<std::size_t>(gameOffset_ - bufferBase_), static_cast<std::size_t>(game.size));
