@@ -7,6 +7,7 @@
 #include "explain/skipped_word.h"
 #include "explain/why_no_move.h"
 #include "text/location.h"
+#include "text/utf8.h"
 #include "text/visible.h"
 
 namespace explain {
@@ -37,7 +38,7 @@ std::string_view LongAlgebraicMove(std::string_view original, game::ReadErrorSpa
 }
 
 // A byte-order mark takes no room on a terminal: named rather than shown.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+using text::kByteOrderMark;
 
 // The word of a note without a byte-order mark in front.
 std::string_view WordOf(const ReaderNote& note) {

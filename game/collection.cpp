@@ -6,12 +6,11 @@
 
 #include "game/scan.h"
 #include "text/text.h"
+#include "text/utf8.h"
 
 namespace game {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // What a byte of a line's move text tells the splitter: that it opens a comment or a variation,
 // or that a result token may hold it.
@@ -102,8 +101,8 @@ void GameSplitter::TakeLines(GameReceiver& receiver, bool final) {
 void GameSplitter::TakeLine(std::string_view line, GameReceiver& receiver) {
   // Judged as a line that arrives in pieces is, whatever the blocks.
   if (line.size() > maxGameSize_) return TakeOverlongLine();
-  if (bufferBase_ + lineBegin_ == 0 && line.starts_with(kByteOrderMark))
-    line.remove_prefix(kByteOrderMark.size());
+  if (bufferBase_ + lineBegin_ == 0 && line.starts_with(text::kByteOrderMark))
+    line.remove_prefix(text::kByteOrderMark.size());
   const std::string_view text = text::TrimSpace(line);
   if (text.empty()) return;
   if (text.front() == '[' && text.find("\"]") != std::string_view::npos) {
