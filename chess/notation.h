@@ -23,6 +23,10 @@ namespace chess {
 [[nodiscard]] constexpr std::string_view ColorName(Color c) {
   return c == Color::White ? "white" : "black";
 }
+// "White" or "Black", as a sentence names the side itself ("White has no legal move").
+[[nodiscard]] constexpr std::string_view SideName(Color c) {
+  return c == Color::White ? "White" : "Black";
+}
 
 // "pawn", "knight", "bishop", "rook", "queen" or "king". Precondition: not None.
 [[nodiscard]] constexpr std::string_view PieceTypeName(PieceType t) {

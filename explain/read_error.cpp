@@ -181,9 +181,9 @@ std::string DescribeFailedRead(std::string_view path, const game::PreparedText& 
     const std::string move = "'" + text::Visible(original.substr(span.offset, span.length)) + "'";
     const chess::Color side = error.PositionOfMove()->SideToMove();
     const std::string because =
-        cause->turnChanged ? ", so " + move + " was read as " +
-                                 (side == chess::Color::White ? "White" : "Black") + "'s move"
-                           : ", so " + move + " was read with the pieces as they stood before it";
+        cause->turnChanged
+            ? ", so " + move + " was read as " + std::string(chess::SideName(side)) + "'s move"
+            : ", so " + move + " was read with the pieces as they stood before it";
     const ReaderNote& note = found.notes[cause->note];
     shown += Where(path, original, note.offset) + "note: " + Note(note, because) + '\n';
   }

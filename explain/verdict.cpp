@@ -11,9 +11,6 @@ using chess::Color;
 using chess::Position;
 using chess::Square;
 
-// Capitalised as a sentence's subject ("White has").
-std::string_view SideName(Color c) { return c == Color::White ? "White" : "Black"; }
-
 // "the white rook on d8, the white bishop on g5 and ...": the pieces on `squares` in the order
 // the board shows them, rank 8 first and a to h on each rank.
 std::string PiecesOn(const Position& pos, chess::Bitboard squares) {
@@ -84,7 +81,7 @@ std::string_view ResultWords(std::string_view result) {
 }  // namespace
 
 std::string Reason(const Position& pos, game::EndMethod method, std::string_view outcome) {
-  const std::string_view side = SideName(pos.SideToMove());
+  const std::string_view side = chess::SideName(pos.SideToMove());
   std::string reason = game::EndMethodWords(method);
   switch (method) {
     case game::EndMethod::Checkmate: {
