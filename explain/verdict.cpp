@@ -12,14 +12,11 @@ using chess::Position;
 using chess::Square;
 
 // "the white rook on d8, the white bishop on g5 and ...": the pieces on `squares` in the order
-// the board shows them, rank 8 first and a to h on each rank.
+// the board shows them.
 std::string PiecesOn(const Position& pos, chess::Bitboard squares) {
   std::vector<Square> inOrder;
-  for (int rank = 7; rank >= 0; --rank)
-    for (int file = 0; file < 8; ++file) {
-      const Square s = chess::MakeSquare(chess::FileAt(file), chess::RankAt(rank));
-      if (squares & chess::SquareBB(s)) inOrder.push_back(s);
-    }
+  for (const Square s : chess::kSquaresAsShown)
+    if (squares & chess::SquareBB(s)) inOrder.push_back(s);
   std::string list;
   for (std::size_t i = 0; i < inOrder.size(); ++i) {
     if (i > 0) list += i + 1 == inOrder.size() ? " and " : ", ";
