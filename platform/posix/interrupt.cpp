@@ -27,7 +27,7 @@ void NoteInterrupts() {
   sigemptyset(&action.sa_mask);
   // Reads and waits go on where they were: the program looks for the interrupt itself.
   action.sa_flags = SA_RESTART;
-  for (int signal : posix::kNoted) ::sigaction(signal, &action, nullptr);
+  posix::HandleWhereDefault(posix::kNoted, action);
 }
 
 bool Interrupted() { return noted.load() != 0; }

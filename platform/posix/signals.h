@@ -31,14 +31,14 @@ inline constexpr SignalUse kSignals[] = {
     // number    endsChildren  heldBack  noted
     {SIGHUP,     true,         true,     true},
     {SIGINT,     true,         true,     true},
-    {SIGQUIT,    true,         true,     false},
+    {SIGQUIT,    true,         true,     true},
     {SIGTERM,    true,         true,     true},
-    {SIGALRM,    true,         true,     false},
-    {SIGUSR1,    true,         true,     false},
-    {SIGUSR2,    true,         true,     false},
-    {SIGXCPU,    true,         true,     false},
-    {SIGVTALRM,  true,         true,     false},
-    {SIGPROF,    true,         true,     false},
+    {SIGALRM,    true,         true,     true},
+    {SIGUSR1,    true,         true,     true},
+    {SIGUSR2,    true,         true,     true},
+    {SIGXCPU,    true,         true,     true},
+    {SIGVTALRM,  true,         true,     true},
+    {SIGPROF,    true,         true,     true},
     // Sent by a write of the process's own past the file-size limit (ulimit -f): no request to
     // stop, but an end all the same, which matelock's children must not outlive. NewFile ignores
     // it instead, so that the write fails; matelock-search leaves it its default.
