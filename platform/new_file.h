@@ -6,8 +6,8 @@
 // it ends the process as it would have once the file is put in place or removed (one ignored
 // from the start stays ignored). Nor does a file-size limit: on POSIX systems SIGXFSZ is ignored
 // from the first Create on, so that a write past the limit fails ("File too large") instead of
-// ending the process. The signals held back are so all those that end a process from outside
-// unless it acts on them but SIGXFSZ, which only such a write sends.
+// ending the process. The signals held back are all those that end a process from outside unless
+// it acts on them, but SIGXFSZ, which only such a write sends.
 #pragma once
 
 #include <expected>
