@@ -1,5 +1,5 @@
-// Chess notation shared by FEN, SAN, the game-file reader and the tools: square names, piece
-// letters, and a move's coordinate text.
+// Chess notation shared by FEN, SAN, the game-file reader and the tools: square names, the order
+// in which a board is shown, piece letters, and a move's coordinate text.
 #pragma once
 
 #include <array>
@@ -23,6 +23,10 @@ namespace chess {
 [[nodiscard]] constexpr std::string_view ColorName(Color c) {
   return c == Color::White ? "white" : "black";
 }
+// "White" or "Black", as a sentence names the side itself ("White has no legal move").
+[[nodiscard]] constexpr std::string_view SideName(Color c) {
+  return c == Color::White ? "White" : "Black";
+}
 
 // "pawn", "knight", "bishop", "rook", "queen" or "king". Precondition: not None.
 [[nodiscard]] constexpr std::string_view PieceTypeName(PieceType t) {
@@ -33,6 +37,17 @@ namespace chess {
 
 // "e4", or "-" for Square::None.
 [[nodiscard]] std::string SquareName(Square s);
+
+// Every square in the order a board is shown to a player, White at the bottom: rank 8 first, a
+// to h on each rank, as FEN lists them too.
+inline constexpr std::array<Square, kSquareCount> kSquaresAsShown = [] {
+  std::array<Square, kSquareCount> squares{};
+  for (std::size_t i = 0; i < squares.size(); ++i) {
+    const int shown = static_cast<int>(i);
+    squares[i] = MakeSquare(FileAt(shown % 8), RankAt(7 - shown / 8));
+  }
+  return squares;
+}();
 
 // The square that `name` names: exactly a lower-case file letter and a rank digit ("e4").
 [[nodiscard]] constexpr std::optional<Square> ParseSquare(std::string_view name) {

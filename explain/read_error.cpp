@@ -8,6 +8,7 @@
 #include "explain/skipped_word.h"
 #include "explain/why_no_move.h"
 #include "text/location.h"
+#include "text/utf8.h"
 #include "text/visible.h"
 
 namespace explain {
@@ -32,7 +33,7 @@ std::string_view LongAlgebraicMove(std::string_view original, game::ReadErrorSpa
 }
 
 // A byte-order mark takes no room on a terminal: named rather than shown.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+using text::kByteOrderMark;
 
 // The word of a note without a byte-order mark in front.
 std::string_view WordOf(const ReaderNote& note) {
@@ -160,9 +161,9 @@ FailedRead DescribeFailedRead(const text::Origin& origin, const game::PreparedTe
     const std::string move = "'" + text::Visible(original.substr(span.offset, span.length)) + "'";
     const chess::Color side = error.PositionOfMove()->SideToMove();
     const std::string because =
-        cause->turnChanged ? ", so " + move + " was read as " +
-                                 (side == chess::Color::White ? "White" : "Black") + "'s move"
-                           : ", so " + move + " was read with the pieces as they stood before it";
+        cause->turnChanged
+            ? ", so " + move + " was read as " + std::string(chess::SideName(side)) + "'s move"
+            : ", so " + move + " was read with the pieces as they stood before it";
     const ReaderNote& note = found.notes[cause->note];
     shown.details +=
         text::Where(origin, original, note.offset) + "note: " + Note(note, because) + '\n';

@@ -11,18 +11,12 @@ using chess::Color;
 using chess::Position;
 using chess::Square;
 
-// Capitalised as a sentence's subject ("White has").
-std::string_view SideName(Color c) { return c == Color::White ? "White" : "Black"; }
-
 // "the white rook on d8, the white bishop on g5 and ...": the pieces on `squares` in the order
-// the board shows them, rank 8 first and a to h on each rank.
+// the board shows them.
 std::string PiecesOn(const Position& pos, chess::Bitboard squares) {
   std::vector<Square> inOrder;
-  for (int rank = 7; rank >= 0; --rank)
-    for (int file = 0; file < 8; ++file) {
-      const Square s = chess::MakeSquare(chess::FileAt(file), chess::RankAt(rank));
-      if (squares & chess::SquareBB(s)) inOrder.push_back(s);
-    }
+  for (const Square s : chess::kSquaresAsShown)
+    if (squares & chess::SquareBB(s)) inOrder.push_back(s);
   std::string list;
   for (std::size_t i = 0; i < inOrder.size(); ++i) {
     if (i > 0) list += i + 1 == inOrder.size() ? " and " : ", ";
@@ -84,7 +78,7 @@ std::string_view ResultWords(std::string_view result) {
 }  // namespace
 
 std::string Reason(const Position& pos, game::EndMethod method, std::string_view outcome) {
-  const std::string_view side = SideName(pos.SideToMove());
+  const std::string_view side = chess::SideName(pos.SideToMove());
   std::string reason = game::EndMethodWords(method);
   switch (method) {
     case game::EndMethod::Checkmate: {

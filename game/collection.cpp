@@ -6,19 +6,11 @@
 
 #include "game/scan.h"
 #include "text/text.h"
+#include "text/utf8.h"
 
 namespace game {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// "256 MiB", or the bytes for a bound that is no whole number of MiB (a test's).
-std::string SizeText(std::size_t size) {
-  constexpr std::size_t kMiB = std::size_t{1} << 20;
-  if (size % kMiB == 0) return std::to_string(size / kMiB) + " MiB";
-  return std::to_string(size) + " bytes";
-}
 
 // What a byte of a line's move text tells the splitter: that it opens a comment or a variation,
 // or that a result token may hold it.
@@ -109,8 +101,8 @@ void GameSplitter::TakeLines(GameReceiver& receiver, bool final) {
 void GameSplitter::TakeLine(std::string_view line, GameReceiver& receiver) {
   // Judged as a line that arrives in pieces is, whatever the blocks.
   if (line.size() > maxGameSize_) return TakeOverlongLine();
-  if (bufferBase_ + lineBegin_ == 0 && line.starts_with(kByteOrderMark))
-    line.remove_prefix(kByteOrderMark.size());
+  if (bufferBase_ + lineBegin_ == 0 && line.starts_with(text::kByteOrderMark))
+    line.remove_prefix(text::kByteOrderMark.size());
   const std::string_view text = text::TrimSpace(line);
   if (text.empty()) return;
   if (text.front() == '[' && text.find("\"]") != std::string_view::npos) {
@@ -183,7 +175,7 @@ void GameSplitter::Yield(std::uint64_t end, GameReceiver& receiver) {
                       .firstLine = gameFirstLine_,
                       .error = std::nullopt};
   if (tooLarge_ || game.size > maxGameSize_) {
-    game.error = "the game is larger than " + SizeText(maxGameSize_);
+    game.error = "the game is larger than " + text::SizeText(maxGameSize_);
   } else {
     game.bytes = std::string_view(buffer_).substr(
         static_cast<std::size_t>(gameOffset_ - bufferBase_), static_cast<std::size_t>(game.size));

@@ -20,10 +20,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file.h"
+
 namespace game {
 
-// The largest game that GameSplitter keeps by default: as much as a game file may hold.
-inline constexpr std::size_t kMaxGameSize = std::size_t{256} << 20;
+// The largest game that GameSplitter keeps by default: as much as a game file may hold, which
+// is what a read of a whole file takes.
+inline constexpr std::size_t kMaxGameSize = platform::kReadAllLimit;
 
 // A game of a collection, as the splitter yields it.
 struct CollectionGame {

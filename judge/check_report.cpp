@@ -17,21 +17,18 @@ using chess::Position;
 // The board as a player reads it: rank 8 at the top, each square one character.
 std::string Board(const Position& pos, bool figurines) {
   std::string board;
-  for (int rank = 7; rank >= 0; --rank) {
-    board += chess::RankDigit(chess::RankAt(rank));
-    for (int file = 0; file < 8; ++file) {
-      const chess::Piece piece =
-          pos.PieceOn(chess::MakeSquare(chess::FileAt(file), chess::RankAt(rank)));
-      board += ' ';
-      if (piece == chess::Piece::None) {
-        board += '.';
-      } else if (figurines) {
-        text::AppendUtf8(board, chess::PieceFigurine(piece));
-      } else {
-        board += chess::PieceLetter(piece);
-      }
+  for (const chess::Square square : chess::kSquaresAsShown) {
+    if (chess::FileOf(square) == chess::File::A) board += chess::RankDigit(chess::RankOf(square));
+    const chess::Piece piece = pos.PieceOn(square);
+    board += ' ';
+    if (piece == chess::Piece::None) {
+      board += '.';
+    } else if (figurines) {
+      text::AppendUtf8(board, chess::PieceFigurine(piece));
+    } else {
+      board += chess::PieceLetter(piece);
     }
-    board += '\n';
+    if (chess::FileOf(square) == chess::File::H) board += '\n';
   }
   board += "  a b c d e f g h\n";
   return board;

@@ -1,6 +1,10 @@
-// An interrupt (Ctrl+C; SIGINT, SIGTERM or SIGHUP on a POSIX system, Ctrl+Break on Windows)
-// noted instead of ending the process at once, for a program that says what it has done before
-// it ends; and the end that the interrupt would have brought.
+// An interrupt (Ctrl+C; on a POSIX system SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1,
+// SIGUSR2, SIGXCPU, SIGVTALRM or SIGPROF, each unless ignored from the start; Ctrl+Break on
+// Windows) noted instead of ending the process at once, for a program that says what it has done
+// before it ends; and the end that the interrupt would have brought. The signals are those that
+// NewFile holds back, and those on which EndChildrenOnInterrupt ends the children but SIGXFSZ:
+// what interrupts one program interrupts the others, while a write of the program's own past the
+// file-size limit, which sends SIGXFSZ, ends it at that write as by default.
 #pragma once
 
 namespace platform {

@@ -3,9 +3,11 @@
 // interrupt (POSIX: SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
 // SIGVTALRM, SIGPROF, blocked on the thread that made the file; Windows: Ctrl+C, Ctrl+Break,
 // closing the console, log-off, shutdown): while the temporary file exists it is held back, and
-// it ends the process as it would have once the file is put in place or removed. Nor does a
-// file-size limit: on POSIX systems SIGXFSZ is ignored from the first Create on, so that a write
-// past the limit fails ("File too large") instead of ending the process.
+// it ends the process as it would have once the file is put in place or removed (one ignored
+// from the start stays ignored). Nor does a file-size limit: on POSIX systems SIGXFSZ is ignored
+// from the first Create on, so that a write past the limit fails ("File too large") instead of
+// ending the process. The signals held back are all those that end a process from outside unless
+// it acts on them, but SIGXFSZ, which only such a write sends.
 #pragma once
 
 #include <expected>

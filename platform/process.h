@@ -38,7 +38,9 @@ struct WriteError {
 // SIGXCPU, SIGVTALRM, SIGPROF and SIGXFSZ, each unless ignored from the start; Windows: Ctrl+C,
 // Ctrl+Break, closing the console, log-off, shutdown) kill every child still running, with its
 // group, first, then end this process as it would have ended without this: by the signal, or on
-// Windows with STATUS_CONTROL_C_EXIT. A Read or Write that meets a child's end brought so never
+// Windows with STATUS_CONTROL_C_EXIT. The signals are all those that end a process from outside
+// unless it acts on them, with SIGXFSZ (a write past the file-size limit): whatever ends this
+// process must not leave a child running. A Read or Write that meets a child's end brought so never
 // reports it: on Windows, where the handler runs on a thread of its own, it waits for the
 // process's end. Call once, early, in a program that starts children.
 void EndChildrenOnInterrupt();

@@ -54,7 +54,7 @@ std::string CaretLine(std::string_view line, std::size_t column) {
   for (; c < column && i < line.size(); ++c) {
     const std::size_t length = CharacterLength(line.substr(i));
     // A byte-order mark takes no room on a terminal, so it gets none here either.
-    if (line.substr(i, length) != "\xEF\xBB\xBF") caret += line[i] == '\t' ? '\t' : ' ';
+    if (line.substr(i, length) != kByteOrderMark) caret += line[i] == '\t' ? '\t' : ' ';
     i += length;
   }
   // Past the end of the line (an empty value at its end, say) the caret follows the last one.

@@ -100,4 +100,10 @@ std::expected<std::int64_t, std::string> ParseInt(std::string_view s) {
   return negative ? value : -value;
 }
 
+std::string SizeText(std::size_t bytes) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace text

@@ -1,5 +1,5 @@
-// Text utilities shared by the readers: trimming, splitting, ASCII digits and lower case, and
-// strict integer parsing. UTF-8 itself is in text/utf8.h.
+// Text utilities shared by the readers: trimming, splitting, ASCII digits and lower case, strict
+// integer parsing, and a size as messages give it. UTF-8 itself is in text/utf8.h.
 #pragma once
 
 #include <cstddef>
@@ -40,5 +40,8 @@ std::size_t SpaceLength(std::string_view s);
 // A decimal integer with an optional sign that fits in 64 bits, and nothing else.
 // The error reads: ParseInt: parsing "<s>": invalid syntax (or: value out of range).
 [[nodiscard]] std::expected<std::int64_t, std::string> ParseInt(std::string_view s);
+
+// `bytes` as messages give a size: "256 MiB" when it is a whole number of MiB, else "31 bytes".
+[[nodiscard]] std::string SizeText(std::size_t bytes);
 
 }  // namespace text

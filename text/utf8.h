@@ -1,4 +1,5 @@
-// UTF-8: reading a character off the front of a text, and writing a code point.
+// UTF-8: reading a character off the front of a text, writing a code point, and the byte-order
+// mark.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,9 @@
 #include <string_view>
 
 namespace text {
+
+// The byte-order mark, U+FEFF in UTF-8, which some editors put at the start of a file.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A character read from UTF-8: its code point and how many bytes it took.
 struct Utf8Character {

@@ -4,11 +4,11 @@
 #include <unistd.h>
 #include <atomic>
 
+#include "platform/posix/signals.h"
+
 namespace platform {
 
 namespace {
-
-constexpr int kNoted[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The signal noted, or 0: lock-free, so the handler may set it.
 std::atomic<int> noted{0};
@@ -27,7 +27,7 @@ void NoteInterrupts() {
   sigemptyset(&action.sa_mask);
   // Reads and waits go on where they were: the program looks for the interrupt itself.
   action.sa_flags = SA_RESTART;
-  for (int signal : kNoted) ::sigaction(signal, &action, nullptr);
+  posix::HandleWhereDefault(posix::kNoted, action);
 }
 
 bool Interrupted() { return noted.load() != 0; }

@@ -10,17 +10,13 @@
 #include <utility>
 
 #include "platform/posix/posix.h"
+#include "platform/posix/signals.h"
 
 namespace platform {
 
 namespace {
 
 using posix::SystemMessage;
-
-// The signals sent from outside (a user, a terminal, a timer, a resource limit) that would end
-// the process while a temporary file exists and leave it behind.
-constexpr int kHeldBack[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGALRM,
-                             SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
 
 // A write past the file-size limit (ulimit -f) sends SIGXFSZ, which would end the process there
 // and leave the temporary file; ignored, it makes the write fail with EFBIG, which the usual
@@ -63,9 +59,8 @@ thread_local sigset_t maskBefore;
 
 void HoldInterrupts() {
   if (pendingFiles++ > 0) return;
-  sigset_t held;
-  sigemptyset(&held);
-  for (int signal : kHeldBack) sigaddset(&held, signal);
+  // Each would end the process while the temporary file exists and leave it behind.
+  const sigset_t held = posix::SetOf(posix::kHeldBack);
   ::pthread_sigmask(SIG_BLOCK, &held, &maskBefore);
 }
 

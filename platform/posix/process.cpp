@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 #include "platform/posix/posix.h"
+#include "platform/posix/signals.h"
 
 extern char** environ;
 
@@ -62,12 +63,6 @@ void CloseFd(int& fd) {
   return {};
 }
 
-// The signals sent from outside (a user, a terminal, a timer, a resource limit) whose default
-// action ends the process: each ends the children first. SIGKILL and SIGSTOP cannot be caught;
-// what PR_SET_PDEATHSIG does for SIGKILL is said at BecomeChild.
-constexpr int kInterrupts[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGALRM, SIGUSR1,
-                               SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGXFSZ};
-
 // The children still running, for the interrupt handler: a fixed table of lock-free slots, since
 // a handler may neither allocate nor lock. A child that finds no free slot is still killed by
 // its handle and, on Linux, by the signal it gets when this process ends.
@@ -105,9 +100,7 @@ void EndGroupAndReap(pid_t pid) {
 class InterruptsBlocked {
  public:
   InterruptsBlocked() {
-    sigset_t interrupts;
-    sigemptyset(&interrupts);
-    for (int signal : kInterrupts) sigaddset(&interrupts, signal);
+    const sigset_t interrupts = posix::SetOf(posix::kEndingChildren);
     ::pthread_sigmask(SIG_BLOCK, &interrupts, &saved_);
   }
   ~InterruptsBlocked() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
@@ -176,7 +169,7 @@ extern "C" void OnInterrupt(int signal) {
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
   ::sigaction(SIGPIPE, &fallback, nullptr);
-  for (int signal : kInterrupts) ::sigaction(signal, &fallback, nullptr);
+  for (int signal : posix::kEndingChildren) ::sigaction(signal, &fallback, nullptr);
   sigset_t none;
   sigemptyset(&none);
   ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
@@ -209,15 +202,9 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
 void EndChildrenOnInterrupt() {
   struct sigaction handler {};
   handler.sa_handler = OnInterrupt;
-  sigemptyset(&handler.sa_mask);
   // Whichever interrupt comes first is handled alone: the others wait while it kills.
-  for (int signal : kInterrupts) sigaddset(&handler.sa_mask, signal);
-  for (int signal : kInterrupts) {
-    // A signal ignored from the start (a background job's SIGINT, nohup's SIGHUP) stays so.
-    struct sigaction before {};
-    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-    ::sigaction(signal, &handler, nullptr);
-  }
+  handler.sa_mask = posix::SetOf(posix::kEndingChildren);
+  posix::HandleWhereDefault(posix::kEndingChildren, handler);
 }
 
 struct ChildProcess::Impl {

@@ -10,14 +10,13 @@
 #include <string>
 
 #include "platform/file.h"
+#include "text/text.h"
 
 namespace platform::shared {
 
 // The error for a stream that holds more than `limit` bytes: "file is larger than 256 MiB".
 inline std::string TooLarge(std::size_t limit) {
-  constexpr std::size_t kMiB = std::size_t{1} << 20;
-  if (limit % kMiB == 0) return "file is larger than " + std::to_string(limit / kMiB) + " MiB";
-  return "file is larger than " + std::to_string(limit) + " bytes";
+  return "file is larger than " + text::SizeText(limit);
 }
 
 // Makes room for `n` bytes in all, exactly: the string's own growth turns a request for less

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "chess/notation.h"
+#include "chess/position.h"
 
 namespace {
 
@@ -23,6 +24,22 @@ TEST(NotationTest, EverySquareNameReadsBack) {
   }
   EXPECT_EQ(chess::SquareName(Square::E4), "e4");
   EXPECT_EQ(chess::SquareName(Square::None), "-");
+}
+
+// Shown in order, the squares of a position read as its FEN placement, each rank's empty squares
+// written out: a square out of its place, or one twice, would not.
+TEST(NotationTest, SquaresAsShownReadAsFenListsThem) {
+  // The demo's final position, which no reflection or rotation leaves alike.
+  const auto position =
+      chess::Position::FromFen("1n1Rkb1r/p4ppp/4q3/4p1B1/4P3/8/PPP2PPP/2K5 b k - 1 17");
+  ASSERT_TRUE(position) << position.error();
+  std::string shown;
+  for (const Square s : chess::kSquaresAsShown) {
+    const chess::Piece piece = position->PieceOn(s);
+    shown += piece == chess::Piece::None ? '1' : chess::PieceLetter(piece);
+    if (chess::FileOf(s) == chess::File::H && chess::RankOf(s) != chess::Rank::R1) shown += '/';
+  }
+  EXPECT_EQ(shown, "1n1Rkb1r/p1111ppp/1111q111/1111p1B1/1111P111/11111111/PPP11PPP/11K11111");
 }
 
 TEST(NotationTest, ParseSquareTakesExactlyANameInLowerCase) {

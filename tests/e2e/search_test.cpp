@@ -1,9 +1,11 @@
 // matelock-search as a player runs it over collections: the games found, the summary, the exit
 // status; every verdict the one matelock-check gives on the game alone.
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -310,6 +312,41 @@ TEST_F(SearchTest, AnInterruptEndsItWithWhatItFound) {
   EXPECT_EQ(run.Wait(), 128 + 2);
   EXPECT_EQ(ReadFile(dir_ / "out"), found);
   EXPECT_EQ(ReadFile(dir_ / "err"), Summary(1, 1, 1, 0));
+}
+
+// A signal that ends matelock from outside ends the search as Ctrl+C does, with what it found and
+// the summary (the platform's InterruptTest takes each one). One ignored from the start (nohup's
+// HUP) stays ignored: the search goes on, and the next interrupt ends it.
+TEST_F(SearchTest, TheSignalsThatEndMatelockEndItWithWhatItFound) {
+  if (!support::kPosix) GTEST_SKIP() << "Windows has no signals to send, nor FIFOs";
+  WriteFile(dir_ / "mate.pgn", kScholar);
+  support::MakeFifo(dir_ / "fifo");
+  const std::string found = "mate.pgn:1: " + std::string(kScholarLine) + "\n";
+  struct Case {
+    std::vector<std::string> ignored;  // from the start
+    std::vector<std::string> sent;     // in this order
+    int status;                        // 128 + the number of the signal that ends it
+  } cases[] = {
+      {{}, {"QUIT"}, 128 + 3},
+      {{}, {"USR1"}, 128 + 10},
+      {{"HUP"}, {"HUP", "TERM"}, 128 + 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent.front());
+    // The last run's lines must not pass for this one's before it has begun.
+    fs::remove(dir_ / "out");
+    support::StartedProgram run(dir_, MATELOCK_SEARCH_PATH,
+                                {.args = {"mate.pgn", "fifo"}, .ignored = c.ignored});
+    EXPECT_TRUE(support::WaitUntil([&] { return ReadFile(dir_ / "out") == found; }));
+    for (const std::string& signal : c.sent) {
+      run.Signal(signal);
+      // Taken before the next is sent: the first signal noted is the one that ends the search.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(run.Wait(), c.status);
+    EXPECT_EQ(ReadFile(dir_ / "out"), found);
+    EXPECT_EQ(ReadFile(dir_ / "err"), Summary(1, 1, 1, 0));
+  }
 }
 
 }  // namespace

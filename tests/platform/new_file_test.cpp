@@ -205,8 +205,9 @@ TEST_F(NewFileTest, ALongNameGetsATemporaryNameThatFits) {
 }
 
 // An interrupt that comes while the temporary file is there waits until the file is put in place
-// or removed, however that happens, then ends the program as it would have, leaving nothing. A
-// write past the file-size limit fails as any write can, and leaves nothing either.
+// or removed, however that happens, then ends the program as it would have, leaving nothing; one
+// ignored from the start is still ignored then. A write past the file-size limit fails as any
+// write can, and leaves nothing either.
 TEST_F(NewFileTest, AnInterruptWaitsUntilTheTemporaryFileIsGone) {
   struct Case {
     const char* interrupt;
@@ -214,6 +215,7 @@ TEST_F(NewFileTest, AnInterruptWaitsUntilTheTemporaryFileIsGone) {
     std::string out;                  // what the program says
     int status;                       // as the interrupt ends a program
     std::optional<std::string> lock;  // the bytes at OUT afterwards
+    bool ignored = false;             // the interrupt, from the start
   };
   std::vector<Case> cases;
   if (support::kPosix) {
@@ -230,6 +232,8 @@ TEST_F(NewFileTest, AnInterruptWaitsUntilTheTemporaryFileIsGone) {
         {"XCPU", "dropped", "held\n", 152, std::nullopt},
         {"VTALRM", "placed", "held\n", 154, "new"},
         {"PROF", "dropped", "held\n", 155, std::nullopt},
+        {"HUP", "placed", "held\nnot ended\n", 0, "new", true},
+        {"INT", "dropped", "held\nnot ended\n", 0, std::nullopt, true},
         // A file-size limit: the write fails, as it does on a full disk.
         {"FSIZE", "dropped", "not written: File too large\n", 2, std::nullopt},
     };
@@ -243,7 +247,8 @@ TEST_F(NewFileTest, AnInterruptWaitsUntilTheTemporaryFileIsGone) {
     };
   }
   for (const Case& c : cases) {
-    const std::string name = std::string(c.interrupt) + "-" + c.ending;
+    const std::string name =
+        std::string(c.interrupt) + "-" + c.ending + (c.ignored ? "-ignored" : "");
     SCOPED_TRACE(name);
     const fs::path run = Folder(name);
     const fs::path folder = run / "folder";
@@ -253,7 +258,9 @@ TEST_F(NewFileTest, AnInterruptWaitsUntilTheTemporaryFileIsGone) {
     const support::RunResult result =
         support::RunProgram(run, INTERRUPTED_WRITER_PATH,
                             {.args = {c.interrupt, c.ending, (folder / "lock").string()},
-                             .fileSizeLimit = sizeLimit ? std::uint64_t{4096} : 0});
+                             .fileSizeLimit = sizeLimit ? std::uint64_t{4096} : 0,
+                             .ignored = c.ignored ? std::vector<std::string>{c.interrupt}
+                                                  : std::vector<std::string>{}});
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(Listing(folder),

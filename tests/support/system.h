@@ -107,6 +107,9 @@ struct ProgramRun {
   // The largest file the program may write, in bytes (ulimit -f); 0 for no limit. POSIX systems
   // only.
   std::uint64_t fileSizeLimit = 0;
+  // The signals, named as Interrupt takes them, that the program starts with ignored, as nohup
+  // starts it (HUP) or a shell its background job (INT, QUIT). POSIX systems only.
+  std::vector<std::string> ignored = {};
   // When set, its standard error takes nothing until this holds (asked while the test waits
   // for the program's end): what it writes there waits, and then goes to "err". A test sees so
   // what had happened by the time a text appeared. POSIX systems only.

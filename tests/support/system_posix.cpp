@@ -161,6 +161,8 @@ StartedProgram::StartedProgram(const fs::path& dir, const fs::path& program, con
   const std::string errName = (dir / "err").string();
   const rlimit limit{run.memoryLimit, run.memoryLimit};
   const rlimit fileSizeLimit{run.fileSizeLimit, run.fileSizeLimit};
+  std::vector<int> ignored;
+  for (const std::string& name : run.ignored) ignored.push_back(SignalNumber(name));
 
   const std::string inName = (dir / "in").string();
   if (run.in) WriteFile(inName, *run.in);
@@ -213,10 +215,11 @@ StartedProgram::StartedProgram(const fs::path& dir, const fs::path& program, con
   }
   if (run.memoryLimit != 0) ::setrlimit(RLIMIT_AS, &limit);
   if (run.fileSizeLimit != 0) ::setrlimit(RLIMIT_FSIZE, &fileSizeLimit);
-  // As a terminal starts its foreground job: the signals a test sends act as by default, and none
-  // is blocked.
+  // As a terminal starts its foreground job: the signals a test sends act as by default but those
+  // it has ignored, and none is blocked.
   ::signal(SIGPIPE, SIG_DFL);
   for (const auto& [name, number] : kSignals) ::signal(number, SIG_DFL);
+  for (int number : ignored) ::signal(number, SIG_IGN);
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);

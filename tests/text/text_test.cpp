@@ -124,4 +124,20 @@ TEST(ParseIntTest, ReadsSigned64BitDecimalsOnly) {
   }
 }
 
+// MiB only where the size is a whole number of them: a bound of a test's is given to the byte.
+TEST(SizeTextTest, GivesMebibytesOnlyForWholeOnes) {
+  struct Case {
+    std::size_t bytes;
+    std::string_view text;
+  } cases[] = {
+      {std::size_t{256} << 20, "256 MiB"},
+      {std::size_t{1} << 20, "1 MiB"},
+      {(std::size_t{1} << 20) + 1, "1048577 bytes"},
+      {(std::size_t{1} << 20) - 1, "1048575 bytes"},
+      {1000, "1000 bytes"},
+      {1024, "1024 bytes"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text::SizeText(c.bytes), c.text) << c.bytes;
+}
+
 }  // namespace
