@@ -286,20 +286,20 @@ std::expected<Position, std::string> Position::FromFen(std::string_view fenText)
 
 std::string Position::Fen() const {
   std::string fen;
-  for (int r = 7; r >= 0; --r) {
-    int empty = 0;
-    for (int f = 0; f < 8; ++f) {
-      Piece p = board_[Index(MakeSquare(FileAt(f), RankAt(r)))];
-      if (p == Piece::None) {
-        ++empty;
-        continue;
-      }
+  int empty = 0;
+  for (const Square s : kSquaresAsShown) {
+    const Piece p = board_[Index(s)];
+    if (p == Piece::None) {
+      ++empty;
+    } else {
       if (empty) fen += static_cast<char>('0' + empty);
       empty = 0;
       fen += PieceLetter(p);
     }
+    if (FileOf(s) != File::H) continue;
     if (empty) fen += static_cast<char>('0' + empty);
-    if (r) fen += '/';
+    empty = 0;
+    if (RankOf(s) != Rank::R1) fen += '/';
   }
   fen += side_ == Color::White ? " w " : " b ";
   fen += CastlingText();
