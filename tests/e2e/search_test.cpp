@@ -10,15 +10,16 @@
 #include "reveal/slot.h"
 #include "scratch_dir.h"
 #include "tests/support/known.h"
+#include "tests/support/sample_collection.h"
 
 namespace {
 
 using namespace e2e;
 namespace texts = support::texts;
 
-constexpr const char* kFool = "1. f3 e5 2. g4 Qh4# 0-1\n";
+constexpr const char* kFool = support::kFoolsMate;
 constexpr const char* kFoolLine = "Last 4 Moves: f2f3 e7e5 g2g4 d8h4";
-constexpr const char* kScholar = "1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0\n";
+constexpr const char* kScholar = support::kScholarsMate;
 constexpr const char* kScholarLine = "Last 4 Moves: b8c6 d1h5 g8f6 h5f7";
 
 // The summary's first line.
@@ -238,42 +239,8 @@ TEST_F(SearchTest, FindsTheGamesThatOpenALock) {
 // verdict and key is matelock-check's on the game alone, and the output is the same on one
 // thread or two.
 TEST_F(SearchTest, AgreesWithMatelockCheckOnEachGame) {
-  const std::vector<std::string> games = {
-      kFool,
-      kScholar,
-      "[FEN \"4k3/8/4K3/8/8/8/8/R7 w - - 0 1\"]\n\n1. Ra8# 1-0\n",
-      "1. e4 e5 *\n",
-      "1. d4 d5 2. c4 e6 1/2-1/2\n",
-      ReadFile(MATELOCK_SOURCE_DIR "/tests/e2e/stalemate.pgn") + "\n",
-      "1. e4 e5 2. Ke3 *\n",
-      "1. e2e4 *\n",
-      "[FEN \"8/8/8/8/8/8/8/8 w - - 0 0\"]\n\n1. e4 *\n",
-      "1. e4 {a comment\nover 1-0 two lines} e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n",
-  };
-  const std::vector<std::string> separators = {"\n", "", "\n\n"};
-  struct Placed {
-    std::size_t line;
-    std::string text;
-  };
-  std::vector<Placed> placed;
-  std::string collection;
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < 300; ++i) {
-    std::string game = games[i % games.size()];
-    if (i % 3 == 1 && !game.starts_with('['))
-      game = "[Event \"" + std::to_string(i) + "\"]\n[White \"w" + std::to_string(i) + "\"]\n\n" +
-             game;
-    game += separators[i % 7 % separators.size()];
-    if (i % 11 == 5) {
-      std::string crlf;
-      for (char c : game) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-      game = crlf;
-    }
-    placed.push_back({line, game});
-    collection += game;
-    for (char c : game) line += c == '\n';
-  }
-  WriteFile(dir_ / "collection.pgn", collection);
+  const support::SampleCollection collection = support::MakeSampleCollection(300);
+  WriteFile(dir_ / "collection.pgn", collection.text);
   const RunResult one = Search({"--jobs", "1", "collection.pgn"});
   const RunResult two = Search({"--jobs", "2", "collection.pgn"});
   EXPECT_EQ(one.out, two.out);
@@ -284,7 +251,7 @@ TEST_F(SearchTest, AgreesWithMatelockCheckOnEachGame) {
   std::string found;
   std::vector<std::string> located;
   int mates = 0, unreadable = 0;
-  for (const Placed& game : placed) {
+  for (const support::PlacedGame& game : collection.games) {
     WriteGame(game.text);
     const RunResult check = Run(MATELOCK_CHECK_PATH);
     SCOPED_TRACE(game.text + check.err);
