@@ -1,6 +1,10 @@
 // matelock-search as a player runs it over collections: the games found, the summary, the exit
 // status; every verdict the one matelock-check gives on the game alone.
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,8 +48,9 @@ std::vector<std::string> Lines(const std::string& text) {
 class SearchTest : public ScratchDirTest {
  protected:
   RunResult Search(const std::vector<std::string>& args,
-                   const std::optional<std::string>& in = std::nullopt) {
-    return Run(MATELOCK_SEARCH_PATH, {.args = args, .in = in});
+                   const std::optional<std::string>& in = std::nullopt,
+                   support::Output out = support::Output::File) {
+    return Run(MATELOCK_SEARCH_PATH, {.args = args, .in = in, .out = out});
   }
 };
 
@@ -298,6 +303,44 @@ TEST_F(SearchTest, AnInterruptEndsItWithWhatItFound) {
   EXPECT_EQ(run.Wait(), 128 + 2);
   EXPECT_EQ(ReadFile(dir_ / "out"), found);
   EXPECT_EQ(ReadFile(dir_ / "err"), Summary(1, 1, 1, 0));
+}
+
+// A write that fails ends the search with the summary and status 2, though its reader waits for
+// a collection from a FIFO that nobody writes.
+TEST_F(SearchTest, AFailedWriteEndsItThoughItWaitsForAFifo) {
+  if (!support::kPosix) GTEST_SKIP() << "Windows has no FIFOs";
+  WriteFile(dir_ / "mate.pgn", kScholar);
+  support::MakeFifo(dir_ / "fifo");
+  const RunResult r = Search({"mate.pgn", "fifo"}, std::nullopt, support::Output::Failing);
+  EXPECT_TRUE(r.err.starts_with("matelock-search: write error: ")) << r.err;
+  EXPECT_TRUE(r.err.ends_with("\n" + Summary(1, 1, 1, 0))) << r.err;
+  EXPECT_EQ(Lines(r.err).size(), 2u) << r.err;
+  EXPECT_EQ(r.status, 2);
+}
+
+// Running out of memory while a collection is cut ends the search with the error, after the lines
+// of the games judged before. The collection too large for the memory comes after a FIFO, opened
+// once the first line is out.
+TEST_F(SearchTest, RunningOutOfMemoryEndsItAfterWhatItFound) {
+  if (auto why = support::NoOutOfMemoryRun()) GTEST_SKIP() << *why;
+  if (!support::kPosix) GTEST_SKIP() << "Windows has no FIFOs";
+  WriteFile(dir_ / "mate.pgn", kScholar);
+  support::MakeFifo(dir_ / "fifo");
+  const std::uint64_t limit = support::HugeGameFile(dir_ / "huge.pgn");
+  support::StartedProgram run(
+      dir_, MATELOCK_SEARCH_PATH,
+      {.args = {"--jobs", "1", "mate.pgn", "fifo", "huge.pgn"}, .memoryLimit = limit});
+  const std::string found = "mate.pgn:1: " + std::string(kScholarLine) + "\n";
+  EXPECT_TRUE(support::WaitUntil([&] { return ReadFile(dir_ / "out") == found; }));
+  // An empty collection: the FIFO opened by a writer who writes nothing.
+  auto opened = std::async(std::launch::async, [&] { std::ofstream(dir_ / "fifo").close(); });
+  if (opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "the search never opened the FIFO";
+    std::ifstream(dir_ / "fifo").close();  // the writer's open ends, paired with this one
+  }
+  EXPECT_EQ(run.Wait(), 2);
+  EXPECT_EQ(ReadFile(dir_ / "out"), found);
+  EXPECT_EQ(ReadFile(dir_ / "err"), "matelock-search: out of memory\n");
 }
 
 }  // namespace
