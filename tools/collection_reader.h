@@ -15,6 +15,7 @@
 
 namespace tools {
 
+// The reader of a search's collections, run on a thread of its own.
 class CollectionReader {
  public:
   // Reads the files at `paths` ("-" for standard input) into `batches`. The batches name their

@@ -21,6 +21,7 @@
 
 namespace tools {
 
+// The batches in flight between the reader, the workers and the writer; safe from any thread.
 class OrderedBatches {
  public:
   using Clock = std::chrono::steady_clock;

@@ -9,6 +9,7 @@
 
 namespace tools {
 
+// The progress line of a search, drawn by the thread that writes its output.
 class Progress {
  public:
   // `program`: the name the line starts with. Drawn only when standard error is a terminal.

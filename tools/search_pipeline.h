@@ -29,9 +29,10 @@ using JudgeFunction = std::function<void(Batch& batch, const std::atomic<bool>& 
 // judging's copies of it, and the next one being cut), whatever the number of workers.
 inline constexpr std::size_t kBytesInFlight = std::size_t{16} << 20;
 
+// How a search runs: its workers, its batches and the cap on the bytes in flight.
 struct SearchSettings {
-  unsigned jobs = 1;                              // the workers
-  std::size_t batchSize = 0;                      // the text at which a batch goes to the workers
+  unsigned jobs = 1;          // the workers
+  std::size_t batchSize = 0;  // the text a batch holds at most, but for a larger game alone
   std::size_t maxBytesInFlight = kBytesInFlight;  // see OrderedBatches
 };
 

@@ -11,6 +11,7 @@
 
 namespace tools {
 
+// The counts of the batches written, in order, and the summary made of them.
 class SearchSummary {
  public:
   // Counts the games of `batch`, written, and takes the unreadable games it located.
