@@ -479,6 +479,7 @@ TEST_F(RunTest, RunningOutOfMemoryIsAnError) {
       {MATELOCK_PATH, {}, kBanner, "out of memory\n"},
       {MATELOCK_SEAL_PATH, {"0001.pgn", "x"}, "", "matelock-seal: out of memory\n"},
       {MATELOCK_CHECK_PATH, {"0001.pgn"}, "", "matelock-check: out of memory\n"},
+      {MATELOCK_SEARCH_PATH, {"0001.pgn"}, "", "matelock-search: out of memory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);

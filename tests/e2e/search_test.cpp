@@ -2,6 +2,9 @@
 // status; every verdict the one matelock-check gives on the game alone.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,17 +15,17 @@
 
 #include "reveal/slot.h"
 #include "scratch_dir.h"
-#include "tests/support/collection.h"
 #include "tests/support/known.h"
+#include "tests/support/sample_collection.h"
 
 namespace {
 
 using namespace e2e;
 namespace texts = support::texts;
 
-constexpr const char* kFool = "1. f3 e5 2. g4 Qh4# 0-1\n";
+constexpr const char* kFool = support::kFoolsMate;
 constexpr const char* kFoolLine = "Last 4 Moves: f2f3 e7e5 g2g4 d8h4";
-constexpr const char* kScholar = "1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0\n";
+constexpr const char* kScholar = support::kScholarsMate;
 constexpr const char* kScholarLine = "Last 4 Moves: b8c6 d1h5 g8f6 h5f7";
 
 // The summary's first line.
@@ -47,8 +50,9 @@ std::vector<std::string> Lines(const std::string& text) {
 class SearchTest : public ScratchDirTest {
  protected:
   RunResult Search(const std::vector<std::string>& args,
-                   const std::optional<std::string>& in = std::nullopt) {
-    return Run(MATELOCK_SEARCH_PATH, {.args = args, .in = in});
+                   const std::optional<std::string>& in = std::nullopt,
+                   support::Output out = support::Output::File) {
+    return Run(MATELOCK_SEARCH_PATH, {.args = args, .in = in, .out = out});
   }
 };
 
@@ -243,16 +247,14 @@ TEST_F(SearchTest, FindsTheGamesThatOpenALock) {
 // is matelock-check's on the game alone. (Every game of it is compared in process, in
 // tests/judge.)
 TEST_F(SearchTest, AgreesWithMatelockCheckOnEachGame) {
-  const std::vector<std::string> kinds =
-      support::MixedGames(ReadFile(MATELOCK_SOURCE_DIR "/tests/e2e/stalemate.pgn"));
-  WriteFile(dir_ / "whole.pgn", support::MakeCollection(kinds, 300).text);
+  WriteFile(dir_ / "whole.pgn", support::MakeSampleCollection(300).text);
   const RunResult one = Search({"--jobs", "1", "whole.pgn"});
   const RunResult two = Search({"--jobs", "2", "whole.pgn"});
   EXPECT_EQ(one.out, two.out);
   EXPECT_EQ(one.err, two.err);
   EXPECT_EQ(one.status, 0);
 
-  const support::MadeCollection made = support::MakeCollection(kinds, 36);
+  const support::SampleCollection made = support::MakeSampleCollection(36);
   WriteFile(dir_ / "collection.pgn", made.text);
   const RunResult search = Search({"collection.pgn"});
   constexpr std::string_view kCheckPrefix = "0001.pgn:";
@@ -347,6 +349,44 @@ TEST_F(SearchTest, TheSignalsThatEndMatelockEndItWithWhatItFound) {
     EXPECT_EQ(ReadFile(dir_ / "out"), found);
     EXPECT_EQ(ReadFile(dir_ / "err"), Summary(1, 1, 1, 0));
   }
+}
+
+// A write that fails ends the search with the summary and status 2, though its reader waits for
+// a collection from a FIFO that nobody writes.
+TEST_F(SearchTest, AFailedWriteEndsItThoughItWaitsForAFifo) {
+  if (!support::kPosix) GTEST_SKIP() << "Windows has no FIFOs";
+  WriteFile(dir_ / "mate.pgn", kScholar);
+  support::MakeFifo(dir_ / "fifo");
+  const RunResult r = Search({"mate.pgn", "fifo"}, std::nullopt, support::Output::Failing);
+  EXPECT_TRUE(r.err.starts_with("matelock-search: write error: ")) << r.err;
+  EXPECT_TRUE(r.err.ends_with("\n" + Summary(1, 1, 1, 0))) << r.err;
+  EXPECT_EQ(Lines(r.err).size(), 2u) << r.err;
+  EXPECT_EQ(r.status, 2);
+}
+
+// Running out of memory while a collection is cut ends the search with the error, after the lines
+// of the games judged before. The collection too large for the memory comes after a FIFO, opened
+// once the first line is out.
+TEST_F(SearchTest, RunningOutOfMemoryEndsItAfterWhatItFound) {
+  if (auto why = support::NoOutOfMemoryRun()) GTEST_SKIP() << *why;
+  if (!support::kPosix) GTEST_SKIP() << "Windows has no FIFOs";
+  WriteFile(dir_ / "mate.pgn", kScholar);
+  support::MakeFifo(dir_ / "fifo");
+  const std::uint64_t limit = support::HugeGameFile(dir_ / "huge.pgn");
+  support::StartedProgram run(
+      dir_, MATELOCK_SEARCH_PATH,
+      {.args = {"--jobs", "1", "mate.pgn", "fifo", "huge.pgn"}, .memoryLimit = limit});
+  const std::string found = "mate.pgn:1: " + std::string(kScholarLine) + "\n";
+  EXPECT_TRUE(support::WaitUntil([&] { return ReadFile(dir_ / "out") == found; }));
+  // An empty collection: the FIFO opened by a writer who writes nothing.
+  auto opened = std::async(std::launch::async, [&] { std::ofstream(dir_ / "fifo").close(); });
+  if (opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "the search never opened the FIFO";
+    std::ifstream(dir_ / "fifo").close();  // the writer's open ends, paired with this one
+  }
+  EXPECT_EQ(run.Wait(), 2);
+  EXPECT_EQ(ReadFile(dir_ / "out"), found);
+  EXPECT_EQ(ReadFile(dir_ / "err"), "matelock-search: out of memory\n");
 }
 
 }  // namespace

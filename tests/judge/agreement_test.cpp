@@ -9,8 +9,8 @@
 #include "game/collection.h"
 #include "judge/check_report.h"
 #include "judge/game_verdict.h"
-#include "tests/support/collection.h"
 #include "tests/support/known.h"
+#include "tests/support/sample_collection.h"
 #include "tests/support/system.h"
 
 namespace {
@@ -35,8 +35,7 @@ std::string LineOf(const std::string& text, std::string_view label) {
 }
 
 TEST(AgreementTest, TheSearchOfACollectionIsTheCheckOfEachGameAlone) {
-  const support::MadeCollection made = support::MakeCollection(
-      support::MixedGames(support::ReadFile(MATELOCK_SOURCE_DIR "/tests/e2e/stalemate.pgn")), 300);
+  const support::SampleCollection made = support::MakeSampleCollection(300);
   // Fed in small blocks, as a stream arrives.
   Cut cut;
   game::GameSplitter splitter;
