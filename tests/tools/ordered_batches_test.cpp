@@ -58,6 +58,21 @@ OrderedBatches::Job Take(OrderedBatches& batches) {
   return job;
 }
 
+// A worker waiting for a batch to judge, and the writer for a batch done, each in a thread of
+// its own: what their waits come to.
+std::future<Outcome> WaitToJudge(OrderedBatches& batches) {
+  return std::async(std::launch::async, [&batches] {
+    OrderedBatches::Job job;
+    return batches.TakeToJudge(job, Later());
+  });
+}
+std::future<Outcome> WaitForDone(OrderedBatches& batches) {
+  return std::async(std::launch::async, [&batches] {
+    std::unique_ptr<Batch> batch;
+    return batches.TakeDone(batch, Later());
+  });
+}
+
 // The texts of the batches that the writer is given now, each written back.
 Texts WriteDone(OrderedBatches& batches) {
   Texts texts;
@@ -160,14 +175,8 @@ TEST(OrderedBatchesTest, AStopEndsEveryWait) {
   batches.MarkDone(jobs[1]);
   auto late = MakeBatch(batches, "3");
   auto reader = std::async(std::launch::async, [&] { return batches.Submit(late, Later()); });
-  auto worker = std::async(std::launch::async, [&] {
-    OrderedBatches::Job job;
-    return batches.TakeToJudge(job, Later());
-  });
-  auto writer = std::async(std::launch::async, [&] {
-    std::unique_ptr<Batch> batch;
-    return batches.TakeDone(batch, Later());
-  });
+  auto worker = WaitToJudge(batches);
+  auto writer = WaitForDone(batches);
   auto readerBeforeALargeGame =
       std::async(std::launch::async, [&] { return batches.WaitUntilEmpty(Later()); });
   batches.Stop();
@@ -200,14 +209,8 @@ TEST(OrderedBatchesTest, TheBatchesDoneBeforeAStopAreStillGiven) {
 // Input that ends without a batch ends the waiting workers and writer.
 TEST(OrderedBatchesTest, AnEmptyInputEndsTheWorkersAndTheWriter) {
   OrderedBatches batches(1, std::size_t{1} << 20);
-  auto worker = std::async(std::launch::async, [&] {
-    OrderedBatches::Job job;
-    return batches.TakeToJudge(job, Later());
-  });
-  auto writer = std::async(std::launch::async, [&] {
-    std::unique_ptr<Batch> batch;
-    return batches.TakeDone(batch, Later());
-  });
+  auto worker = WaitToJudge(batches);
+  auto writer = WaitForDone(batches);
   batches.EndInput();
   for (auto* wait : {&worker, &writer}) {
     ASSERT_EQ(wait->wait_for(kPatience), std::future_status::ready);
