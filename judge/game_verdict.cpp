@@ -57,10 +57,13 @@ GameVerdict Found(std::string text) {
 }  // namespace
 
 std::expected<GameVerdict, std::string> JudgeGame(std::string_view game, const text::Origin& origin,
-                                                  const reveal::Keyhole* keyhole) {
+                                                  const reveal::Keyhole* keyhole, Failure failure) {
   // The section is kept beside the text, as ReadGame would make it, to show a failure.
   const std::string section = game::PrepareMoveSection(std::string(game));
   const auto record = game::ReadGame(game::FindTagPairs(game), section);
+  if (!record && failure == Failure::Counted)
+    return GameVerdict{
+        .kind = GameVerdict::Kind::Unreadable, .checkmate = false, .text = {}, .details = {}};
   if (!record) {
     explain::FailedRead failed =
         explain::DescribeFailedRead(origin, {game, section}, record.error());

@@ -27,11 +27,17 @@ struct GameVerdict {
   std::string details;  // Unreadable: the lines that follow the error line
 };
 
+// Whether an unreadable game's failure is shown, or only counted: showing it takes a second scan
+// of the game and more, which a collection of many such games need not pay for each.
+enum class Failure : std::uint8_t { Shown, Counted };
+
 // The verdict on `game`, the whole text of a game file, read as matelock reads it: with no
 // keyhole every checkmate is found; with one, the checkmates whose last moves open it, certainly
-// or probably. `origin` locates a failure. Fails only where the system offers no MD5.
+// or probably. `origin` locates a failure; one only counted leaves the verdict's text empty.
+// Fails only where the system offers no MD5.
 [[nodiscard]] std::expected<GameVerdict, std::string> JudgeGame(std::string_view game,
                                                                 const text::Origin& origin,
-                                                                const reveal::Keyhole* keyhole);
+                                                                const reveal::Keyhole* keyhole,
+                                                                Failure failure = Failure::Shown);
 
 }  // namespace judge

@@ -77,4 +77,13 @@ TEST(GameVerdictTest, FoundNotFoundOrUnreadable) {
   }
 }
 
+// A failure only counted is not shown: the verdict is the same, with no text to show.
+TEST(GameVerdictTest, AFailureOnlyCountedIsNotShown) {
+  const auto verdict =
+      judge::JudgeGame("1. e4 e5 2. Ke3 *\n", {.file = "c.pgn"}, nullptr, judge::Failure::Counted);
+  ASSERT_TRUE(verdict);
+  EXPECT_EQ(verdict->kind, Kind::Unreadable);
+  EXPECT_EQ(verdict->text + verdict->details, "");
+}
+
 }  // namespace
