@@ -71,7 +71,7 @@ foreach(program matelock-seal matelock-check matelock-search)
   execute_process(COMMAND ${EMULATOR} "${prefix}/${BINDIR}/${program}${SUFFIX}" --version
     WORKING_DIRECTORY "${workDir}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0 OR NOT out MATCHES "^${program} \\(matelock\\) ${VERSION}\n"
-     OR NOT err STREQUAL "")
+    OR NOT err STREQUAL "")
     set(said "printing\n${out}and on standard error\n${err}")
     fault("${program} --version ended with ${status}, ${said}")
   endif()
