@@ -83,7 +83,8 @@ constexpr ElfLayout kElf64{8, 64, 0x20, 0x28, 0x36, 56, 8, 32, 64, 24, 32, 44};
 constexpr std::size_t kSectionTypeAt = 4;
 constexpr std::uint64_t kSectionNull = 0;    // SHT_NULL: no section
 constexpr std::uint64_t kSectionNoBits = 8;  // SHT_NOBITS: takes no room in the file
-// Counts too large for the header are kept in section 0 (e_shnum 0, e_phnum PN_XNUM).
+// Counts too large for the header are kept in section 0 (e_shnum 0, e_phnum PN_XNUM: the
+// program headers' in sh_info).
 constexpr std::uint64_t kManySegments = 0xFFFF;
 
 std::expected<void, std::string> CheckElf(std::string_view file) {
@@ -113,7 +114,11 @@ std::expected<void, std::string> CheckElf(std::string_view file) {
         !first)
       return first;
     if (sections == 0) sections = *fields.Read(sectionTable + elf.sectionSizeAt, elf.word);
-    if (segments == kManySegments) segments = *fields.Read(sectionTable + elf.sectionInfoAt, 4);
+    // The format's count is section 0's; a loader (Linux's) reads e_phnum itself. Only where
+    // both say 0xFFFF, in a table that holds section 0, does the lock read as the file does.
+    if (segments == kManySegments &&
+        (sections == 0 || *fields.Read(sectionTable + elf.sectionInfoAt, 4) != kManySegments))
+      return Damaged("its program header table");
   } else if (segments == kManySegments) {
     return Damaged("its program header table");
   }

@@ -116,6 +116,21 @@ TEST(CheckWholeProgramTest, NamesWhatIsMissing) {
          e.Header(e.is64 ? 0x28 : 0x20, 0, e.Word());
        },
        Damaged("its program header table")},
+      // A loader reads e_phnum itself as the count, so a real count that differs from it makes
+      // a lock that does not start.
+      {"segments counted in section 0 as fewer than the header's escape value",
+       [](ElfProgram& e) {
+         e.Header(e.is64 ? 0x38 : 0x2C, 0xFFFF, 2);
+         PutField(e.bytes, e.sectionTable + (e.is64 ? 44 : 28), 2, 4, e.bigEndian);
+       },
+       Damaged("its program header table")},
+      {"segments counted in section 0 of a table counting no sections",
+       [](ElfProgram& e) {
+         e.Header(e.is64 ? 0x38 : 0x2C, 0xFFFF, 2);
+         e.Header(e.is64 ? 0x3C : 0x30, 0, 2);
+         PutField(e.bytes, e.sectionTable + (e.is64 ? 44 : 28), 2, 4, e.bigEndian);
+       },
+       Damaged("its program header table")},
   };
   for (const bool is64 : {false, true})
     for (const bool big : {false, true})
@@ -173,6 +188,27 @@ TEST(CheckWholeProgramTest, NamesWhatIsMissing) {
       const auto checked = reveal::CheckWholeProgram(program.bytes);
       ASSERT_FALSE(checked);
       EXPECT_EQ(checked.error(), c.error);
+    }
+}
+
+// With the escape value 0xFFFF in e_phnum and in section 0 alike, a loader and the format read
+// one count: such a program is taken when all its 0xFFFF program headers are in the file.
+TEST(CheckWholeProgramTest, TakesSegmentsCountedAsTheHeaderCountsThem) {
+  for (const bool is64 : {false, true})
+    for (const bool big : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (is64 ? "ELF64" : "ELF32") << (big ? " big-endian" : ""));
+      ElfProgram elf(kPayload, is64, big);
+      elf.Header(is64 ? 0x38 : 0x2C, 0xFFFF, 2);
+      PutField(elf.bytes, elf.sectionTable + (is64 ? 44 : 28), 0xFFFF, 4, big);
+      // Empty segments, moved to the end, where the table of 0xFFFF fits only whole.
+      elf.Header(is64 ? 0x20 : 0x1C, elf.bytes.size(), elf.Word());
+      elf.bytes.append(0xFFFF * elf.segmentSize, '\0');
+      const auto taken = reveal::CheckWholeProgram(elf.bytes);
+      EXPECT_TRUE(taken) << taken.error();
+      elf.bytes.pop_back();
+      const auto cut = reveal::CheckWholeProgram(elf.bytes);
+      ASSERT_FALSE(cut);
+      EXPECT_EQ(cut.error(), PastTheEnd("its program header table"));
     }
 }
 
