@@ -36,9 +36,11 @@ class Fields {
   bool bigEndian_;
 };
 
-std::unexpected<std::string> PastTheEnd(const std::string& part) {
-  return std::unexpected("it is not a whole program: " + part +
-                         " reaches past the end of the file");
+// `verb` agrees with `part`: "reach" after "its headers".
+std::unexpected<std::string> PastTheEnd(const std::string& part,
+                                        std::string_view verb = "reaches") {
+  return std::unexpected("it is not a whole program: " + part + " " + std::string(verb) +
+                         " past the end of the file");
 }
 
 std::unexpected<std::string> Damaged(const std::string& part) {
@@ -186,7 +188,7 @@ std::expected<void, std::string> CheckPe(std::string_view file) {
     return fields.Read(at, width);
   };
   if (const auto headers = field(optional + kHeadersSizeAt, 4); headers && *headers > file.size())
-    return PastTheEnd("its headers");
+    return PastTheEnd("its headers", "reach");
   if (const auto magic = field(optional, 2)) {
     const std::uint64_t countAt = optional + (*magic == 0x20B ? 108 : 92);
     const auto count = field(countAt, 4);

@@ -15,8 +15,8 @@ namespace reveal {
 // (0xFFFF in both) is damaged. A PE file: its DOS, PE and optional headers, the headers' size it
 // declares, its section table, each section's data and the certificate table. The error, on any
 // bytes, is one of "it is not a program: neither an ELF nor a Windows (PE) executable" and "it is
-// not a whole program: <the part> reaches past the end of the file" or "... : <the part> is
-// damaged".
+// not a whole program: <the part> reaches past the end of the file" ("its headers reach ...") or
+// "... : <the part> is damaged".
 [[nodiscard]] std::expected<void, std::string> CheckWholeProgram(std::string_view file);
 
 }  // namespace reveal

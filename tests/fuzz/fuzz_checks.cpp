@@ -812,7 +812,8 @@ Result CheckProgramFile(std::string_view bytes) {
         error == "it is not a program: neither an ELF nor a Windows (PE) executable";
     const bool cut =
         error.starts_with("it is not a whole program: its ") &&
-        (error.ends_with(" reaches past the end of the file") || error.ends_with(" is damaged"));
+        (error.ends_with(" reaches past the end of the file") ||
+         error.ends_with(" reach past the end of the file") || error.ends_with(" is damaged"));
     if (!notAProgram && !cut) return std::unexpected("an error of no known form: " + error);
     if (notAProgram && bytes.starts_with("\177ELF"))
       return std::unexpected(std::string("an ELF file called no program"));

@@ -16,8 +16,8 @@ using support::WindowsProgram;
 
 const std::string kNotAProgram =
     "it is not a program: neither an ELF nor a Windows (PE) executable";
-std::string PastTheEnd(const std::string& part) {
-  return "it is not a whole program: " + part + " reaches past the end of the file";
+std::string PastTheEnd(const std::string& part, const std::string& verb = "reaches") {
+  return "it is not a whole program: " + part + " " + verb + " past the end of the file";
 }
 std::string Damaged(const std::string& part) {
   return "it is not a whole program: " + part + " is damaged";
@@ -167,7 +167,7 @@ TEST(CheckWholeProgramTest, NamesWhatIsMissing) {
        PastTheEnd("its optional header")},
       {"headers larger than the file",
        [](WindowsProgram& w) { PutField(w.bytes, WindowsProgram::kOptional + 60, 0x10000, 4); },
-       PastTheEnd("its headers")},
+       PastTheEnd("its headers", "reach")},
       {"more sections than the file holds",
        [](WindowsProgram& w) { PutField(w.bytes, WindowsProgram::kPe + 6, 0xFFFF, 2); },
        PastTheEnd("its section table")},
