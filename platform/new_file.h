@@ -33,8 +33,15 @@ class NewFile {
   // Where the file is until it is put in place.
   [[nodiscard]] const std::string& TemporaryPath() const;
 
+  // Why a write failed: the system's message, and whether the process's file-size limit
+  // (POSIX: ulimit -f) stopped it, which no other folder lifts.
+  struct WriteFailure {
+    std::string message;
+    bool fileSizeLimit = false;
+  };
+
   // Writes all of `bytes`, then makes sure they are on the disk.
-  [[nodiscard]] std::expected<void, std::string> Write(std::string_view bytes);
+  [[nodiscard]] std::expected<void, WriteFailure> Write(std::string_view bytes);
 
   // Gives it the permissions of the file `model` without set-user, set-group or sticky bits,
   // readable, writable and executable by its owner (on Windows: not read-only).

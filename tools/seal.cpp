@@ -95,8 +95,13 @@ std::expected<platform::NewFile, std::string> WriteTemporary(const Lock& lock,
   const std::string advice = "; choose a folder you can write to";
   auto file = platform::NewFile::Create(lock.output);
   if (!file) return std::unexpected(CannotWrite(lock.output, file.error()) + advice);
-  if (auto written = file->Write(bytes); !written)
-    return std::unexpected(CannotWrite(lock.output, written.error()) + advice);
+  if (auto written = file->Write(bytes); !written) {
+    // Another folder would meet the same limit.
+    return std::unexpected(CannotWrite(lock.output, written.error().message) +
+                           (written.error().fileSizeLimit
+                                ? "; raise the file-size limit (ulimit -f) above the lock's size"
+                                : advice));
+  }
   if (auto copied = file->CopyPermissions(lock.program); !copied)
     return std::unexpected(CannotWrite(lock.output, copied.error()));
   return file;

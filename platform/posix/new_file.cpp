@@ -4,6 +4,7 @@
 #include <limits.h>  // NAME_MAX
 #include <signal.h>
 #include <stdio.h>  // renameat2
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -123,15 +124,22 @@ std::expected<NewFile, std::string> NewFile::Create(const std::string& path) {
 
 const std::string& NewFile::TemporaryPath() const { return impl_->temporary; }
 
-std::expected<void, std::string> NewFile::Write(std::string_view bytes) {
+std::expected<void, NewFile::WriteFailure> NewFile::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(impl_->fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(SystemMessage(errno));
-    if (n == 0) return std::unexpected(SystemMessage(ENOSPC));
+    if (n < 0) {
+      const int error = errno;
+      // EFBIG comes from the limit, or from a file system's own largest file where there is none.
+      struct rlimit limit {};
+      const bool limited = error == EFBIG && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+                           limit.rlim_cur != RLIM_INFINITY;
+      return std::unexpected(WriteFailure{SystemMessage(error), limited});
+    }
+    if (n == 0) return std::unexpected(WriteFailure{SystemMessage(ENOSPC)});
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  if (::fsync(impl_->fd) != 0) return std::unexpected(SystemMessage(errno));
+  if (::fsync(impl_->fd) != 0) return std::unexpected(WriteFailure{SystemMessage(errno)});
   return {};
 }
 

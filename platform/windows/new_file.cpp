@@ -134,17 +134,18 @@ std::expected<NewFile, std::string> NewFile::Create(const std::string& path) {
 
 const std::string& NewFile::TemporaryPath() const { return impl_->temporary; }
 
-std::expected<void, std::string> NewFile::Write(std::string_view bytes) {
+// Windows has no file-size limit of a process's own.
+std::expected<void, NewFile::WriteFailure> NewFile::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
     DWORD written = 0;
     if (!::WriteFile(impl_->file.get(), bytes.data(), piece, &written, nullptr))
-      return std::unexpected(win32::SystemMessage(::GetLastError()));
-    if (written == 0) return std::unexpected(win32::SystemMessage(ERROR_DISK_FULL));
+      return std::unexpected(WriteFailure{win32::SystemMessage(::GetLastError())});
+    if (written == 0) return std::unexpected(WriteFailure{win32::SystemMessage(ERROR_DISK_FULL)});
     bytes.remove_prefix(written);
   }
   if (!::FlushFileBuffers(impl_->file.get()))
-    return std::unexpected(win32::SystemMessage(::GetLastError()));
+    return std::unexpected(WriteFailure{win32::SystemMessage(::GetLastError())});
   return {};
 }
 

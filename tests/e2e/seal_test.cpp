@@ -584,7 +584,8 @@ TEST_F(LockTest, ALockThatCannotBeWrittenLeavesNothingBehind) {
     bool posixOnly;
   } cases[] = {
       {"a file-size limit", "lock", 64 << 10,
-       "matelock-seal: cannot write lock: File too large; choose a folder you can write to\n",
+       "matelock-seal: cannot write lock: File too large; raise the file-size limit (ulimit -f) "
+       "above the lock's size\n",
        true},
       // On POSIX systems the look for the program under OUT's name meets the name first; on
       // Windows the temporary file's making does, and its failure comes with the advice.

@@ -1,6 +1,7 @@
 // Writes a new file and is interrupted while its temporary file is there, for the test that a
 // new file holds interrupts back. Says on standard output how far it got: "held" once it has been
-// interrupted, "not written: " and the error when the write failed, "not placed" when the file
+// interrupted, "not written: " and the error (", past the file-size limit" where that was it)
+// when the write failed, "not placed" when the file
 // was refused its place, "not ended" when it outlived the interrupt.
 //
 //   interrupted_writer INTERRUPT ENDING OUT
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
     auto file = platform::NewFile::Create(argv[3]);
     if (!file) return 2;
     if (auto written = file->Write(sizeLimit ? std::string(64 << 10, 'x') : "new"); !written) {
-      say("not written: " + written.error());
+      say("not written: " + written.error().message +
+          (written.error().fileSizeLimit ? ", past the file-size limit" : ""));
       return 2;
     }
     if (ending != "after" && !sizeLimit) {

@@ -235,7 +235,8 @@ TEST_F(NewFileTest, AnInterruptWaitsUntilTheTemporaryFileIsGone) {
         {"HUP", "placed", "held\nnot ended\n", 0, "new", true},
         {"INT", "dropped", "held\nnot ended\n", 0, std::nullopt, true},
         // A file-size limit: the write fails, as it does on a full disk.
-        {"FSIZE", "dropped", "not written: File too large\n", 2, std::nullopt},
+        {"FSIZE", "dropped", "not written: File too large, past the file-size limit\n", 2,
+         std::nullopt},
     };
   } else {
     const int controlCExit = static_cast<int>(0xC000013A);
