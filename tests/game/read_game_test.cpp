@@ -100,6 +100,8 @@ TEST(ReadGameTest, ReadsMovesInEveryAcceptedForm) {
       // Castling with zeros is skipped: Rf1 is read before castling.
       {"1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. 0-0 Rf1",
        {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "f8c5", "h1f1"}},
+      // A rank of 0 or 9 names no square: such a word is skipped, never read as a move.
+      {"1. e4 e9 e5 a0 2. Nf9 Nf3", {"e2e4", "e7e5", "g1f3"}},
   };
   for (const Case& c : cases) EXPECT_EQ(MoveTexts(Read(c.text)), c.moves) << c.text;
 }
