@@ -43,13 +43,13 @@ struct CommandLine {
 
 // Reads the command line: `arguments`, those after the program's name, as UTF-8 (as Main gives
 // them). "--help" or "-h": the usage on standard output, exit status 0; on Windows, a lone "/?"
-// does the same. "--version": the name, version, copyright and licence, exit status 0. A long
-// option may be abbreviated to any beginning that no other long option has ("--uni" for
-// "--unicode"); a name in full is never an abbreviation. An option that is not one of `options`,
-// or is an ambiguous abbreviation, or lacks its argument, or has one it does not take:
-// UsageError, exit status 2. "--" ends the options; a lone "-" is an operand (standard input, by
-// custom). The first argument that ends the program decides. Options are kept by their full
-// names.
+// does the same. "--version": the name, version, copyright and licence, exit status 0. Either
+// text goes out through Finish, so a failed write gives 2. A long option may be abbreviated to
+// any beginning that no other long option has ("--uni" for "--unicode"); a name in full is never
+// an abbreviation. An option that is not one of `options`, or is an ambiguous abbreviation, or
+// lacks its argument, or has one it does not take: UsageError, exit status 2. "--" ends the
+// options; a lone "-" is an operand (standard input, by custom). The first argument that ends
+// the program decides. Options are kept by their full names.
 [[nodiscard]] CommandLine ReadCommandLine(std::vector<std::string> arguments,
                                           const Program& program,
                                           std::initializer_list<Option> options = {});
