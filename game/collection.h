@@ -9,9 +9,9 @@
 // ( ), which may span lines and end at their closing bracket or at the next tag line. A game
 // starts at a tag line once the game before holds move text or has had a result token (a
 // forfeit has no moves), and at a line that holds move text once the game before has had a
-// result token. Everything else stays with the game it follows;
-// what stands before the first game belongs to it. A line longer than the largest game kept is
-// read no further than that: it starts no game, and counts as move text.
+// result token. Every other line stays with the game it follows, and what stands before the
+// first game belongs to it. A line longer than the largest game kept is read no further than
+// that: it starts no game, and counts as move text.
 #pragma once
 
 #include <cstddef>

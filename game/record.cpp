@@ -93,7 +93,8 @@ void EvaluateStatus(GameRecord& record) {
 std::optional<chess::Move> FindLegalMove(const chess::Position& pos, chess::Move candidate) {
   chess::MoveList legal;
   chess::GenerateLegalMovesTo(pos, candidate.To(), legal);
-  // Equal from-square, to-square and promotion piece is equal MoveText.
+  // Every move listed goes to the candidate's to-square, so an equal from-square and promotion
+  // piece is an equal MoveText.
   for (const chess::Move m : legal) {
     if (m.From() == candidate.From() && m.Promotion() == candidate.Promotion()) return m;
   }

@@ -36,18 +36,20 @@ struct CommandLine {
   [[nodiscard]] bool Has(std::string_view name) const;
   [[nodiscard]] std::optional<std::string> Value(std::string_view name) const;
 
-  std::vector<std::pair<std::string, std::string>> options;  // name and argument, as given
+  // Each option given, in order: its full name, however abbreviated, and its argument
+  // ("" for one that takes none).
+  std::vector<std::pair<std::string, std::string>> options;
 };
 
 // Reads the command line: `arguments`, those after the program's name, as UTF-8 (as Main gives
-// them). "--help" or "-h": the usage on standard output, exit status 0.
-// On Windows, a lone "/?" does the same. "--version": the name, version, copyright and licence,
-// exit status 0. A long option may be
-// abbreviated to any beginning that no other long option has ("--uni" for "--unicode"); a name
-// in full is never an abbreviation. An option that is not one of `options`, or is an ambiguous
-// abbreviation, or lacks its argument, or has one it does not take: UsageError, exit status 2.
-// "--" ends the options; a lone "-" is an operand (standard input, by custom). The first
-// argument that ends the program decides. Options are kept by their full names.
+// them). "--help" or "-h": the usage on standard output, exit status 0; on Windows, a lone "/?"
+// does the same. "--version": the name, version, copyright and licence, exit status 0. Either
+// text goes out through Finish, so a failed write gives 2. A long option may be abbreviated to
+// any beginning that no other long option has ("--uni" for "--unicode"); a name in full is never
+// an abbreviation. An option that is not one of `options`, or is an ambiguous abbreviation, or
+// lacks its argument, or has one it does not take: UsageError, exit status 2. "--" ends the
+// options; a lone "-" is an operand (standard input, by custom). The first argument that ends
+// the program decides. Options are kept by their full names.
 [[nodiscard]] CommandLine ReadCommandLine(std::vector<std::string> arguments,
                                           const Program& program,
                                           std::initializer_list<Option> options = {});

@@ -121,8 +121,10 @@ class Search {
   const std::shared_ptr<OrderedBatches> batches_;
   // Shared with the reader's thread, which may outlive the search.
   const std::shared_ptr<CollectionReader> reader_;
+  // Started and joined by the caller's thread, the writer.
   std::optional<SearchThread> readerThread_;
   std::vector<SearchThread> workers_;
+  // Added to by each worker after its batch; the writer reads it for the progress line.
   std::atomic<std::uint64_t> gamesJudged_{0};
 
   // Kept by the writer.

@@ -199,14 +199,18 @@ class LockTest : public SealTest {
     return names;
   }
 
+  // Seals the message for mate.pgn into a lock named "lock" made from the copy.
+  RunResult SealLock() {
+    return Seal({"--lock", program_, "--output", "lock" + kExe, "mate.pgn", SEALED_MESSAGE});
+  }
+
   const std::string program_ = "matelock" + kExe;
   std::string original_;
 };
 
 TEST_F(LockTest, LockRevealsTheMessageAndTheOriginalItsOwn) {
   const std::string game = ReadFile(dir_ / "mate.pgn");
-  RunResult sealed =
-      Seal({"--lock", program_, "--output", "lock" + kExe, "mate.pgn", SEALED_MESSAGE});
+  RunResult sealed = SealLock();
   EXPECT_EQ(sealed.out, "");
   EXPECT_EQ(sealed.err, UnknownNote(program_));
   EXPECT_EQ(sealed.status, 0);
@@ -225,10 +229,14 @@ TEST_F(LockTest, LockRevealsTheMessageAndTheOriginalItsOwn) {
   EXPECT_EQ(original.out.substr(0, original.out.rfind("Result: ")),
             lock.out.substr(0, lock.out.rfind("Result: ")));
   EXPECT_EQ(original.out, Run(MATELOCK_PATH).out);
+}
 
-  // matelock-check speaks for the lock, on its game and on another mate, whose key deciphers
-  // the message into control characters: those it shows as symbols. The lock knows its key, so
-  // the verdict is certain.
+// matelock-check speaks for the lock, on its game and on another mate, whose key deciphers the
+// message into control characters: those it shows as symbols. The lock knows its key, so the
+// verdict is certain.
+TEST_F(LockTest, CheckSpeaksForTheLock) {
+  const std::string game = ReadFile(dir_ / "mate.pgn");
+  ASSERT_EQ(SealLock().status, 0);
   for (const std::string& mate : {game, std::string("1. f3 e5 2. g4 Qh4#")}) {
     SCOPED_TRACE(mate);
     const RunResult played = RunLock("lock" + kExe, mate);
@@ -265,7 +273,7 @@ TEST_F(LockTest, LockRevealsTheMessageAndTheOriginalItsOwn) {
 // and a key check in neither form is refused; neither lets a game in.
 TEST_F(LockTest, ATamperedFingerprintOpensNothing) {
   const std::string lock = "lock" + kExe;
-  ASSERT_EQ(Seal({"--lock", program_, "--output", lock, "mate.pgn", SEALED_MESSAGE}).status, 0);
+  ASSERT_EQ(SealLock().status, 0);
   const std::string sealed = ReadFile(dir_ / lock);
   const std::size_t check = reveal::FindSlot(sealed)->offset + reveal::kSlotKeyCheckAt;
   struct Case {

@@ -65,6 +65,9 @@ TEST(DescribeFailedReadTest, NoteOnWhyTheMoveFails) {
   } cases[] = {
       {"1. e2-e4 e7-e5 *", "g.pgn:1:4: note: 'e2-e4" + note},
       {"1. e4 e5 2. Ng1-f3 *", "g.pgn:1:13: note: 'Ng1-f3" + note},
+      // A file that ends inside such a move: no look past its end for the rest of the move (the
+      // sanitizer build checks that), so only why its from-square names no move.
+      {"1. e2-e", "g.pgn:1:4: note: 'e2' names no legal move: no white pawn can move to e2\n"},
       // Otherwise why the token names no legal move, where the reader can tell.
       {"1. e4 e5 2. Ke3 *",
        "g.pgn:1:13: note: 'Ke3' names no legal move: no white king can move "

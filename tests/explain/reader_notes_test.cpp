@@ -47,6 +47,8 @@ TEST(ReaderNotesTest, SkippedWordsWhereTheyStand) {
        "e4 ; best by test\ne5 ;Nf3 here\nd4!; d5 $1; c4",
        {"3 ;", "5 best", "10 by", "13 test", "21 ;", "26 here", "33 !;", "39 $1;"}},
       {"a null move", "e4 -- e5", {"3 --"}},
+      // A rank of 0 or 9 names no square, so these are words, not moves.
+      {"squares off the board", "e4 e9 a0 e5 Nf9", {"3 e9", "6 a0", "12 Nf9"}},
       // The last letters of the ranges that make a word.
       {"letters at the ends of their ranges", "e4 z Z e5 a A", {"3 z", "5 Z", "10 a", "12 A"}},
       // What the scan skips right beside a token: a NAG stands apart, but not in front of words.

@@ -97,9 +97,11 @@ TEST(ReadGameTest, ReadsMovesInEveryAcceptedForm) {
       {WithFen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "1. exd6 e.p."), {"e5d6"}},
       // The variation ends at the first ")", so d5 and e5 are moves of the game.
       {"1. e4 (1. d4 (1. c4) d5) e5", {"e2e4", "d7d5", "e4e5"}},
-      // Castling with zeros is skipped: Rf1 is read before castling.
+      // Castling with zeros is skipped: Rf1 is read in its place, as White's fourth move.
       {"1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. 0-0 Rf1",
        {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "f8c5", "h1f1"}},
+      // A rank of 0 or 9 names no square: such a word is skipped, never read as a move.
+      {"1. e4 e9 e5 a0 2. Nf9 Nf3", {"e2e4", "e7e5", "g1f3"}},
   };
   for (const Case& c : cases) EXPECT_EQ(MoveTexts(Read(c.text)), c.moves) << c.text;
 }

@@ -75,11 +75,32 @@ TEST(ApplyMoveTest, FoolsMateEndsTheGame) {
   EXPECT_EQ(game::ReplayPositions(record).size(), 5u);
 }
 
+// Side to move, castling, en passant square, clocks and move number, after each move of a line
+// with a two-square advance, an en passant capture, a capture, quiet moves, castling and a rook
+// leaving its home square.
 TEST(ApplyMoveTest, KeepsThePositionsFieldsAfterEachMove) {
+  struct Case {
+    const char* move;
+    const char* fen;
+  } cases[] = {
+      {"e2e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
+      {"g8f6", "rnbqkb1r/pppppppp/5n2/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 1 2"},
+      {"e4e5", "rnbqkb1r/pppppppp/5n2/4P3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2"},
+      {"d7d5", "rnbqkb1r/ppp1pppp/5n2/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3"},
+      {"e5d6", "rnbqkb1r/ppp1pppp/3P1n2/8/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3"},
+      {"e7d6", "rnbqkb1r/ppp2ppp/3p1n2/8/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 4"},
+      {"g1f3", "rnbqkb1r/ppp2ppp/3p1n2/8/8/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 4"},
+      {"f8e7", "rnbqk2r/ppp1bppp/3p1n2/8/8/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 5"},
+      {"f1e2", "rnbqk2r/ppp1bppp/3p1n2/8/8/5N2/PPPPBPPP/RNBQK2R b KQkq - 3 5"},
+      {"e8g8", "rnbq1rk1/ppp1bppp/3p1n2/8/8/5N2/PPPPBPPP/RNBQK2R w KQ - 4 6"},
+      {"h1g1", "rnbq1rk1/ppp1bppp/3p1n2/8/8/5N2/PPPPBPPP/RNBQK1R1 b Q - 5 6"},
+  };
   GameRecord record;
-  Play(record, {"e2e4"});
-  EXPECT_EQ(record.CurrentPosition().Fen(),
-            "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.move);
+    ASSERT_NO_FATAL_FAILURE(Play(record, {c.move}));
+    EXPECT_EQ(record.CurrentPosition().Fen(), c.fen);
+  }
 }
 
 TEST(ApplyMoveTest, PromotionNeedsItsPiece) {

@@ -87,6 +87,8 @@ TEST(ScanMoveSectionTest, CutsTokens) {
       {"1.e4 12e4 abe4 zze4x xyz12. d4", {"e4", "12e4", "abe4", "zze4x", "d4"}},
       // 9 is a digit of the word like any other, so neither word is read as e4.
       {"e49 9e4", {"e49", "9e4"}},
+      // A file letter before 0 or 9 makes no pair, so a word with no other is no move.
+      {"e9 a0 Nf9 Rh0+ e4", {"e4"}},
       {"O-O-O O-O+ O-Oxe4 Oe4", {"O-O-O", "O-O", "O-O", "xe4", "Oe4"}},
       {"e8=Q+ exd8=N# e8=q e8=K", {"e8=Q+", "exd8=N#", "e8", "e8"}},
       {"e4!? $14 Nf3?! Qh4#", {"e4", "Nf3", "Qh4#"}},
