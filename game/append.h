@@ -4,6 +4,12 @@
 // plays moves with ApplyMove.
 #pragma once
 
+// The build defines this for game/'s own sources alone (game/CMakeLists.txt), so that an include
+// from anywhere else fails at once rather than in review.
+#ifndef MATELOCK_GAME_OWN_SOURCE
+#error "game/append.h is for game/'s own sources; play moves with game::ApplyMove"
+#endif
+
 #include <optional>
 
 #include "chess/position.h"

@@ -1,5 +1,7 @@
 #include "reveal/hex.h"
 
+#include "text/utf8.h"
+
 namespace reveal {
 
 namespace {
@@ -16,22 +18,13 @@ int Nibble(char c) {
 
 std::unexpected<std::string> InvalidCharacter(char c) {
   auto byte = static_cast<unsigned char>(c);
-  std::string text = CodePointName(byte);
+  std::string name = text::CodePointName(byte);
   // Only printable ASCII is quoted: anything else would garble the one-line error.
-  if (byte >= 0x20 && byte <= 0x7E) text += std::string(" '") + c + "'";
-  return std::unexpected(std::move(text));
+  if (byte >= 0x20 && byte <= 0x7E) name += std::string(" '") + c + "'";
+  return std::unexpected(std::move(name));
 }
 
 }  // namespace
-
-std::string CodePointName(char32_t codePoint) {
-  std::string digits;
-  for (int shift = 20; shift >= 0; shift -= 4) {
-    const char32_t nibble = codePoint >> shift & 0x0F;
-    if (nibble != 0 || shift < 16 || !digits.empty()) digits += "0123456789ABCDEF"[nibble];
-  }
-  return "U+" + digits;
-}
 
 void AppendHex(std::string& out, std::uint8_t byte) {
   out += kDigits[byte >> 4];

@@ -11,9 +11,6 @@ namespace reveal {
 // Appends the two lower-case hexadecimal digits of `byte`, high four bits first.
 void AppendHex(std::string& out, std::uint8_t byte);
 
-// The code point in "U+" notation: at least four upper-case hexadecimal digits ("U+0067").
-[[nodiscard]] std::string CodePointName(char32_t codePoint);
-
 // The bytes that `hex` writes two digits per byte (0-9, a-f, A-F). The error names the first
 // invalid character ("U+0067 'g'", "U+000A") or, when every character is a digit, the odd length.
 [[nodiscard]] std::expected<std::string, std::string> DecodeHex(std::string_view hex);

@@ -25,17 +25,17 @@ constexpr Plain kPlain[] = {
 }  // namespace
 
 std::string AboveLatin1(std::size_t place, char32_t codePoint) {
-  std::string text =
-      "character " + std::to_string(place) + " of the message, " + CodePointName(codePoint);
+  std::string error =
+      "character " + std::to_string(place) + " of the message, " + text::CodePointName(codePoint);
   for (const Plain& p : kPlain) {
     // Only a character known here is shown: another could be one that moves the cursor.
     if (p.codePoint == codePoint)
-      return text.append(" '")
+      return error.append(" '")
                  .append(p.utf8)
                  .append("', is above U+00FF: write ")
                  .append(p.plain) += " instead";
   }
-  return text + ", is above U+00FF: write it in Latin-1 letters";
+  return error + ", is above U+00FF: write it in Latin-1 letters";
 }
 
 std::expected<std::string, std::string> SealMessage(std::string_view key,

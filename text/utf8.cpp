@@ -60,4 +60,13 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+std::string CodePointName(char32_t codePoint) {
+  std::string digits;
+  for (int shift = 20; shift >= 0; shift -= 4) {
+    const char32_t nibble = codePoint >> shift & 0x0F;
+    if (nibble != 0 || shift < 16 || !digits.empty()) digits += "0123456789ABCDEF"[nibble];
+  }
+  return "U+" + digits;
+}
+
 }  // namespace text

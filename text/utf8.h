@@ -1,5 +1,5 @@
-// UTF-8: reading a character off the front of a text, writing a code point, and the byte-order
-// mark.
+// UTF-8: reading a character off the front of a text, writing a code point, the byte-order
+// mark, and a code point's name in messages.
 #pragma once
 
 #include <cstddef>
@@ -30,5 +30,9 @@ struct Utf8Character {
 
 // Appends `codePoint` in UTF-8. Precondition: at most U+10FFFF and no surrogate.
 void AppendUtf8(std::string& out, char32_t codePoint);
+
+// The code point in "U+" notation: at least four upper-case hexadecimal digits ("U+0067",
+// "U+20AC", "U+10FFFF").
+[[nodiscard]] std::string CodePointName(char32_t codePoint);
 
 }  // namespace text

@@ -1,4 +1,4 @@
-// Move generation against reference perft counts (tests/chess/perft.tsv): the standard positions
+// Move generation against reference perft counts (tests/support/perft.tsv): the standard positions
 // and tricky ones for en passant pins, castling through check and promotions.
 #include <cctype>
 #include <string>
@@ -8,7 +8,7 @@
 
 #include "chess/movegen.h"
 #include "chess/notation.h"
-#include "tests/chess/perft_table.h"
+#include "tests/support/perft_table.h"
 
 namespace {
 

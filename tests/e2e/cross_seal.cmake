@@ -8,7 +8,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
-foreach(file tools/matelock-seal matelock tests/engine/fake_engine)
+foreach(file tools/matelock-seal matelock tests/support/fake_engine)
   if(NOT EXISTS "${HOST_BUILD}/${file}")
     message("SKIPPED: no Linux build at ${HOST_BUILD} (scripts/test release makes one)")
     return()
@@ -50,9 +50,9 @@ function(cross name runner seal lockFrom lockName lockRunner engine)
 endfunction()
 
 cross(windows-lock "" "${HOST_BUILD}/tools/matelock-seal" "${WINDOWS_BUILD}/matelock.exe"
-      lock.exe "${EMULATOR}" "${WINDOWS_BUILD}/tests/engine/fake_engine.exe")
+      lock.exe "${EMULATOR}" "${WINDOWS_BUILD}/tests/support/fake_engine.exe")
 cross(linux-lock "${EMULATOR}" "${WINDOWS_BUILD}/tools/matelock-seal.exe" "${HOST_BUILD}/matelock"
-      lock "" "${HOST_BUILD}/tests/engine/fake_engine")
+      lock "" "${HOST_BUILD}/tests/support/fake_engine")
 
 file(REMOVE_RECURSE "${scratch}")
 if(NOT faults STREQUAL "")

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/fake_record.h"
+#include "tests/support/fake_record.h"
 #include "tests/support/known.h"
 #include "tests/support/system.h"
 

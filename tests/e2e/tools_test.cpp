@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "scratch_dir.h"
+#include "tests/support/known.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ TEST_F(ToolsTest, AnswersTheCommandLineAlike) {
       end = usage.find('\n', start);
       EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
     }
-    const std::string version =
-        tool.name + " (matelock) " MATELOCK_VERSION
-                    "\nCopyright (C) 2026 the matelock authors\n"
-                    "License MIT: <https://opensource.org/license/mit>\n"
-                    "This is free software: you are free to change and redistribute it.\n"
-                    "There is NO WARRANTY, to the extent permitted by law.\n";
+    const std::string version = known::VersionText(tool.name, MATELOCK_VERSION);
     auto wrong = [&tool](const std::string& what) {
       return tool.name + ": " + what + "\nTry '" + tool.name + " --help' for more information.\n";
     };

@@ -1,6 +1,6 @@
 #include "engine/engine.h"
 
-#include "engine_dir.h"
+#include "tests/support/engine_dir.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 // The handshake against the real engine, where the system has one installed.
 #include "engine/engine.h"
 
-#include "engine_dir.h"
+#include "tests/support/engine_dir.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "tests/fuzz/reference_reply.h"
 #include "tests/fuzz/reference_scan.h"
 #include "tests/fuzz/reply_script.h"
-#include "tests/game/move_section_scan.h"
+#include "tests/support/move_section_scan.h"
 #include "text/location.h"
 #include "text/text.h"
 #include "text/utf8.h"

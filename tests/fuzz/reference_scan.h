@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/scan.h"
-#include "tests/game/move_section_scan.h"
+#include "tests/support/move_section_scan.h"
 
 namespace fuzz {
 

@@ -7,7 +7,8 @@ namespace fuzz {
 
 namespace {
 
-enum Op : std::uint8_t {
+// The operation bytes of reply_script.h; every other byte stands for itself.
+enum class Op : std::uint8_t {
   kCut = 0xF0,
   kRun = 0xF1,
   kGrid = 0xF2,
@@ -47,54 +48,55 @@ class Builder {
         ended_ = true;
         break;
       }
-      const auto op = static_cast<std::uint8_t>(input_[at]);
+      const auto op = static_cast<Op>(static_cast<std::uint8_t>(input_[at]));
       const std::size_t args = input_.size() - at - 1;
       ++at;
       switch (op) {
-        case kCut:
+        case Op::kCut:
           AddCut(script_.bytes.size());
           break;
-        case kRun:
+        case Op::kRun:
           if (args < 3) return input_.size();
           Append(input_[at], Count(at + 1));
           at += 3;
           break;
-        case kGrid:
+        case Op::kGrid:
           if (args < 2) return input_.size();
           grid_ = Count(at);
           nextGridCut_ = script_.bytes.size() + grid_;
           at += 2;
           break;
-        case kEscape:
+        case Op::kEscape:
           if (args < 1) return input_.size();
           Append(input_[at], 1);
           at += 1;
           break;
-        case kTimeout:
+        case Op::kTimeout:
           if (script_.timeouts.size() < kMaxScriptTimeouts)
             script_.timeouts.push_back(script_.bytes.size());
           break;
-        case kEnd:
+        case Op::kEnd:
           ended_ = true;
           break;
-        case kMilliseconds:
-        case kSeconds:
+        case Op::kMilliseconds:
+        case Op::kSeconds:
           if (args < 2) return input_.size();
-          script_.deadlineMs = static_cast<long long>(Count(at) - 1) * (op == kSeconds ? 1000 : 1);
+          script_.deadlineMs =
+              static_cast<long long>(Count(at) - 1) * (op == Op::kSeconds ? 1000 : 1);
           at += 2;
           break;
-        case kRepeat:
+        case Op::kRepeat:
           if (args < 1) return input_.size();
           at += 1;
           if (!inRepeat)
             at =
                 Repeat(at, static_cast<std::size_t>(static_cast<std::uint8_t>(input_[at - 1])) + 1);
           break;
-        case kCounter:
+        case Op::kCounter:
           if (inRepeat)
             for (char digit : std::to_string(counter)) Append(digit, 1);
           break;
-        case kRepeatEnd:
+        case Op::kRepeatEnd:
           if (inRepeat) {
             closed_ = true;
             return at;

@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include "chess/notation.h"
 #include "game/read_game.h"
+#include "tests/game/record_texts.h"
 
 namespace {
 
 using game::EndMethod;
 using game::GameRecord;
 using game::ReadGame;
+using record_texts::CommentTable;
+using record_texts::CommentTexts;
+using record_texts::MoveTexts;
 
 constexpr const char* kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -23,22 +26,6 @@ GameRecord Read(const std::string& text) {
   auto record = ReadGame(text);
   EXPECT_TRUE(record) << text << "\n" << record.error().Text();
   return record ? *std::move(record) : GameRecord();
-}
-
-std::vector<std::string> MoveTexts(const GameRecord& record) {
-  std::vector<std::string> texts;
-  for (chess::Move m : record.Moves()) texts.push_back(chess::MoveText(m));
-  return texts;
-}
-
-using CommentTable = std::vector<std::vector<std::string>>;
-
-// Each move's comment texts, in play order.
-CommentTable CommentTexts(const GameRecord& record) {
-  CommentTable lists;
-  for (std::size_t i = 0; i < record.Moves().size(); ++i)
-    lists.emplace_back(record.Comments(i).begin(), record.Comments(i).end());
-  return lists;
 }
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;

@@ -7,7 +7,7 @@
 #include "chess/notation.h"
 #include "chess/san.h"
 #include "game/read_move.h"
-#include "tests/chess/perft_table.h"
+#include "tests/support/perft_table.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -5,12 +6,16 @@
 
 #include "chess/notation.h"
 #include "game/record.h"
+#include "tests/game/record_texts.h"
 
 namespace {
 
 using game::ApplyMove;
 using game::EndMethod;
 using game::GameRecord;
+using record_texts::CommentTable;
+using record_texts::CommentTexts;
+using record_texts::MoveTexts;
 
 GameRecord RecordOn(const std::string& fen) {
   auto pos = chess::Position::FromFen(fen);
@@ -18,30 +23,19 @@ GameRecord RecordOn(const std::string& fen) {
   return GameRecord(pos ? *pos : chess::Position());
 }
 
-// Applies coordinate moves; the first that fails stops the test.
+// Applies moves written as MoveText ("e2e4", "e7e8q"), read by the product's own parser; the
+// first that fails stops the test.
 void Play(GameRecord& record, const std::vector<std::string>& moves) {
   for (const std::string& text : moves) {
-    auto sq = [&](std::size_t i) {
-      return chess::MakeSquare(chess::FileAt(text[i] - 'a'), chess::RankAt(text[i + 1] - '1'));
-    };
-    auto applied = ApplyMove(record, chess::Move::Make(sq(0), sq(2)));
+    const std::optional<chess::Move> candidate = chess::ParseMoveText(text);
+    ASSERT_TRUE(candidate) << text << ": not a move text";
+    auto applied = ApplyMove(record, *candidate);
     ASSERT_TRUE(applied) << text << ": " << applied.error();
   }
 }
 
-std::vector<std::string> MoveTexts(const GameRecord& record) {
-  std::vector<std::string> texts;
-  for (chess::Move m : record.Moves()) texts.push_back(chess::MoveText(m));
-  return texts;
-}
-
-// Each move's comment texts, in play order.
-std::vector<std::vector<std::string>> CommentTexts(const GameRecord& record) {
-  std::vector<std::vector<std::string>> lists;
-  for (std::size_t i = 0; i < record.Moves().size(); ++i)
-    lists.emplace_back(record.Comments(i).begin(), record.Comments(i).end());
-  return lists;
-}
+// Four knight moves that bring the start position back, for the repetition tests.
+const std::vector<std::string> kKnightShuffle = {"g1f3", "g8f6", "f3g1", "f6g8"};
 
 TEST(GameRecordTest, NewRecordIsOpenAndUnjudged) {
   // Even a mated start position is not judged until EvaluateStatus runs.
@@ -66,7 +60,7 @@ TEST(ApplyMoveTest, FoolsMateEndsTheGame) {
   EXPECT_EQ(record.Method(), EndMethod::Checkmate);
   EXPECT_EQ(record.Outcome(), "0-1");
   EXPECT_EQ(game::ReplayPositions(record).size(), 5u);
-  EXPECT_EQ(CommentTexts(record), std::vector<std::vector<std::string>>(4));
+  EXPECT_EQ(CommentTexts(record), CommentTable(4));
 
   auto after = ApplyMove(record, chess::Move::Make(chess::Square::E1, chess::Square::F2));
   ASSERT_FALSE(after);
@@ -199,14 +193,13 @@ TEST(EvaluateStatusTest, AutomaticDrawIsFinalButMateIsNot) {
 }
 
 TEST(EvaluateStatusTest, FivefoldRepetition) {
-  const std::vector<std::string> shuffle = {"g1f3", "g8f6", "f3g1", "f6g8"};
   // The start position comes back a fifth time with the sixteenth move, not before.
   GameRecord record;
-  for (int i = 0; i < 4; ++i) Play(record, shuffle);
+  for (int i = 0; i < 4; ++i) Play(record, kKnightShuffle);
   EXPECT_EQ(record.Method(), EndMethod::FivefoldRepetition);
   EXPECT_EQ(record.Outcome(), "1/2-1/2");
   GameRecord fifteen;
-  for (int i = 0; i < 3; ++i) Play(fifteen, shuffle);
+  for (int i = 0; i < 3; ++i) Play(fifteen, kKnightShuffle);
   Play(fifteen, {"g1f3", "g8f6", "f3g1"});
   EXPECT_EQ(fifteen.Method(), EndMethod::NoMethod);
 
@@ -219,13 +212,13 @@ TEST(EvaluateStatusTest, FivefoldRepetition) {
 
   GameRecord suppressed;
   suppressed.SuppressDraws(true);
-  for (int i = 0; i < 4; ++i) Play(suppressed, shuffle);
+  for (int i = 0; i < 4; ++i) Play(suppressed, kKnightShuffle);
   EXPECT_EQ(suppressed.Method(), EndMethod::NoMethod);
 }
 
 // Every move has its comment list, a copy of a record goes its own way, and the replayed
 // positions are those the moves were played through.
-TEST(GameRecordTest, CommentListsAndPositionsFollowTheMoves) {
+TEST(GameRecordTest, CommentTableAndPositionsFollowTheMoves) {
   GameRecord record;
   record.SuppressDraws(true);
   Play(record, {"g1f3", "g8f6"});
@@ -241,7 +234,7 @@ TEST(GameRecordTest, CommentListsAndPositionsFollowTheMoves) {
     if (i < record.Moves().size()) replayed.Play(record.Moves()[i]);
   }
   EXPECT_EQ(positions.back().Fen(), record.CurrentPosition().Fen());
-  EXPECT_EQ(CommentTexts(record), std::vector<std::vector<std::string>>(5));
+  EXPECT_EQ(CommentTexts(record), CommentTable(5));
   const std::vector<chess::Position> copied = game::ReplayPositions(copy);
   ASSERT_EQ(copied.size(), 3u);
   EXPECT_EQ(copied[2].Fen(), positions[2].Fen());
@@ -252,22 +245,21 @@ TEST(GameRecordTest, CommentListsAndPositionsFollowTheMoves) {
   record.AddComment("b");
   record.AddComment("");
   copy.AddComment("c");
-  EXPECT_EQ(CommentTexts(record),
-            (std::vector<std::vector<std::string>>{{}, {}, {}, {}, {"a"}, {}, {"b", ""}}));
-  EXPECT_EQ(CommentTexts(copy), (std::vector<std::vector<std::string>>{{}, {"c"}}));
+  EXPECT_EQ(CommentTexts(record), (CommentTable{{}, {}, {}, {}, {"a"}, {}, {"b", ""}}));
+  EXPECT_EQ(CommentTexts(copy), (CommentTable{{}, {"c"}}));
   EXPECT_EQ(game::ReplayPositions(record).size(), 8u);
 
   GameRecord fresh;
   fresh.AddComment("before any move");
   Play(fresh, {"e2e4"});
-  EXPECT_EQ(CommentTexts(fresh), std::vector<std::vector<std::string>>(1));
+  EXPECT_EQ(CommentTexts(fresh), CommentTable(1));
 }
 
 // A repetition test sees every position, also those made while draws were suppressed.
 TEST(EvaluateStatusTest, FivefoldCountsEveryPositionPlayed) {
   GameRecord record;
   record.SuppressDraws(true);
-  for (int i = 0; i < 3; ++i) Play(record, {"g1f3", "g8f6", "f3g1", "f6g8"});
+  for (int i = 0; i < 3; ++i) Play(record, kKnightShuffle);
   Play(record, {"g1f3", "g8f6", "f3g1"});
   EXPECT_EQ(record.Method(), EndMethod::NoMethod);
   record.SuppressDraws(false);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/scan.h"
-#include "tests/game/move_section_scan.h"
+#include "tests/support/move_section_scan.h"
 
 namespace {
 

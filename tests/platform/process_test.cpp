@@ -1,6 +1,6 @@
 #include "platform/process.h"
 
-#include "tests/engine/engine_dir.h"
+#include "tests/support/engine_dir.h"
 
 #include <algorithm>
 #include <sstream>

@@ -1,7 +1,8 @@
-// What several suites know about the program: its banner, the flag built in by default, and the
-// demo game's key, message and report.
+// What several suites know about the program: its banner, the flag built in by default, the
+// demo game's key, message and report, and what the companion programs answer to --version.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace known {
@@ -43,5 +44,18 @@ inline constexpr std::string_view kDemoVerdict =
     "Method: Checkmate\n"
     "Reason: checkmate: the black king on e8 is in check from the white rook on d8 and Black has "
     "no legal move\n";
+
+// What `program` at `version` answers to --version, as the GNU tools answer it.
+inline std::string VersionText(std::string_view program, std::string_view version) {
+  std::string text(program);
+  text += " (matelock) ";
+  text += version;
+  text +=
+      "\nCopyright (C) 2026 the matelock authors\n"
+      "License MIT: <https://opensource.org/license/mit>\n"
+      "This is free software: you are free to change and redistribute it.\n"
+      "There is NO WARRANTY, to the extent permitted by law.\n";
+  return text;
+}
 
 }  // namespace known

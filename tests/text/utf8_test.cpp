@@ -92,4 +92,16 @@ TEST(Utf8Test, MalformedBytes) {
   }
 }
 
+// Code points as messages name them: four digits at least, more only where the value needs them.
+TEST(Utf8Test, CodePointNames) {
+  struct Case {
+    char32_t codePoint;
+    std::string_view name;
+  } cases[] = {
+      {0x00, "U+0000"},   {0x0A, "U+000A"},   {0x67, "U+0067"},     {0xFF, "U+00FF"},
+      {0x20AC, "U+20AC"}, {0xFFFF, "U+FFFF"}, {0x10000, "U+10000"}, {0x10FFFF, "U+10FFFF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text::CodePointName(c.codePoint), c.name);
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/known.h"
+
 namespace {
 
 constexpr std::string_view kUsage = "Usage: prog FILE\nDoes what it does.\n";
@@ -37,13 +39,7 @@ std::string Complaint(const std::string& what) {
 TEST(CommandLineTest, SortsArgumentsAndAnswersStandardOptions) {
   using Strings = std::vector<std::string>;
   using Options = std::vector<std::pair<std::string, std::string>>;
-  std::string version = "prog (matelock) ";
-  version += tools::kVersion;
-  version +=
-      "\nCopyright (C) 2026 the matelock authors\n"
-      "License MIT: <https://opensource.org/license/mit>\n"
-      "This is free software: you are free to change and redistribute it.\n"
-      "There is NO WARRANTY, to the extent permitted by law.\n";
+  const std::string version = known::VersionText("prog", tools::kVersion);
   const std::string usage(kUsage);
   struct Case {
     const char* name;

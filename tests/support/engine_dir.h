@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/fake_record.h"
+#include "tests/support/fake_record.h"
 #include "tests/support/system.h"
 
 class EngineDirTest : public ::testing::Test {

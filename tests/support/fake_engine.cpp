@@ -151,6 +151,80 @@ void Flood(UciAnswer kind) {
   }
 }
 
+// What the environment chooses besides the mode.
+struct Settings {
+  std::string detach;  // FAKE_ENGINE_DETACH
+  std::string uciReply;
+  std::string firstUciReply;
+  std::string readyReply;
+  long longLine = 0;
+  bool drip = false;
+};
+
+Settings ReadSettings() {
+  Settings settings;
+  settings.detach = Env("FAKE_ENGINE_DETACH", "");
+  settings.uciReply =
+      Env("FAKE_ENGINE_UCI_REPLY", "id name Fake Engine\nid author Matelock Tests\nuciok\n");
+  settings.firstUciReply = Env("FAKE_ENGINE_FIRST_UCI_REPLY", settings.uciReply.c_str());
+  settings.readyReply = Env("FAKE_ENGINE_READY_REPLY", "readyok\n");
+  settings.longLine = std::strtol(Env("FAKE_ENGINE_LONG_LINE", "0").c_str(), nullptr, 10);
+  settings.drip = std::getenv("FAKE_ENGINE_DRIP") != nullptr;
+  return settings;
+}
+
+// The engine's life once started: reads its input line by line, logging each read, and answers
+// as `mode` says; at the end of its input leaves its record and says "bye". Returns the exit
+// status.
+int Serve(const Mode& mode, const Settings& settings) {
+  std::string pending;
+  bool answeredUci = false;
+  char buffer[4096];
+  for (;;) {
+    std::size_t n = fake::ReadInput(buffer);
+    if (n == 0) break;
+    std::string_view got(buffer, n);
+    fake::AppendToFile("fake.log", got);
+    fake::AppendToFile("fake.reads", std::to_string(n) + "\n");
+    pending += got;
+    for (std::size_t lineFeed; (lineFeed = pending.find('\n')) != std::string::npos;) {
+      std::string line = pending.substr(0, lineFeed);
+      pending.erase(0, lineFeed + 1);
+      if (line == "quit") {
+        if (mode.obeysQuit && settings.detach.empty()) return 0;
+        continue;
+      }
+      if (!mode.answers) continue;
+      if (line == "uci") {
+        if (const char* game = std::getenv("FAKE_ENGINE_GAME"); game != nullptr) {
+          fake::RemoveFile("0001.pgn");
+          fake::AppendToFile("0001.pgn", game);
+        }
+        if (settings.longLine > 0) fake::WriteOutput(std::string(settings.longLine, 'x') + "\n");
+        if (mode.uciAnswer != UciAnswer::Reply) {
+          Flood(mode.uciAnswer);
+          return 0;
+        }
+        Answer(answeredUci ? settings.uciReply : settings.firstUciReply, settings.drip);
+        answeredUci = true;
+        if (mode.endsAfter == EndsAfter::Uci) return 0;
+      } else if (line == "isready") {
+        Answer(settings.readyReply, settings.drip);
+        if (mode.endsAfter == EndsAfter::Ready) return 0;
+      }
+    }
+  }
+  if (!settings.detach.empty()) {
+    if (std::string end = fake::StartedProcessEnd(); !end.empty()) {
+      WriteFileAtomically("fake.exit", end);
+    }
+  }
+  WriteFileAtomically("fake.eof", "");
+  if (mode.livesOnAfterEnd) fake::WaitToBeKilled();
+  fake::WriteOutput("bye\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,13 +248,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Mode& mode = *found;
-  const std::string detach = Env("FAKE_ENGINE_DETACH", "");
-  const std::string uciReply =
-      Env("FAKE_ENGINE_UCI_REPLY", "id name Fake Engine\nid author Matelock Tests\nuciok\n");
-  const std::string firstUciReply = Env("FAKE_ENGINE_FIRST_UCI_REPLY", uciReply.c_str());
-  const std::string readyReply = Env("FAKE_ENGINE_READY_REPLY", "readyok\n");
-  const long longLine = std::strtol(Env("FAKE_ENGINE_LONG_LINE", "0").c_str(), nullptr, 10);
-  const bool drip = std::getenv("FAKE_ENGINE_DRIP") != nullptr;
+  const Settings settings = ReadSettings();
 
   switch (mode.atStart) {
     case AtStart::Nothing:
@@ -206,55 +274,10 @@ int main(int argc, char** argv) {
   }
   // Whatever goes wrong in a test, no fake outlives it by long.
   fake::EndAfterAMinute();
-  if (!detach.empty() && !copy && !fake::Detach()) {
-    if (detach == "exit") return 0;
+  if (!settings.detach.empty() && !copy && !fake::Detach()) {
+    if (settings.detach == "exit") return 0;
     fake::WaitToBeKilled();
   }
 
-  std::string pending;
-  bool answeredUci = false;
-  char buffer[4096];
-  for (;;) {
-    std::size_t n = fake::ReadInput(buffer);
-    if (n == 0) break;
-    std::string_view got(buffer, n);
-    fake::AppendToFile("fake.log", got);
-    fake::AppendToFile("fake.reads", std::to_string(n) + "\n");
-    pending += got;
-    for (std::size_t lineFeed; (lineFeed = pending.find('\n')) != std::string::npos;) {
-      std::string line = pending.substr(0, lineFeed);
-      pending.erase(0, lineFeed + 1);
-      if (line == "quit") {
-        if (mode.obeysQuit && detach.empty()) return 0;
-        continue;
-      }
-      if (!mode.answers) continue;
-      if (line == "uci") {
-        if (const char* game = std::getenv("FAKE_ENGINE_GAME"); game != nullptr) {
-          fake::RemoveFile("0001.pgn");
-          fake::AppendToFile("0001.pgn", game);
-        }
-        if (longLine > 0) fake::WriteOutput(std::string(longLine, 'x') + "\n");
-        if (mode.uciAnswer != UciAnswer::Reply) {
-          Flood(mode.uciAnswer);
-          return 0;
-        }
-        Answer(answeredUci ? uciReply : firstUciReply, drip);
-        answeredUci = true;
-        if (mode.endsAfter == EndsAfter::Uci) return 0;
-      } else if (line == "isready") {
-        Answer(readyReply, drip);
-        if (mode.endsAfter == EndsAfter::Ready) return 0;
-      }
-    }
-  }
-  if (!detach.empty()) {
-    if (std::string end = fake::StartedProcessEnd(); !end.empty()) {
-      WriteFileAtomically("fake.exit", end);
-    }
-  }
-  WriteFileAtomically("fake.eof", "");
-  if (mode.livesOnAfterEnd) fake::WaitToBeKilled();
-  fake::WriteOutput("bye\n");
-  return 0;
+  return Serve(mode, settings);
 }

@@ -1,4 +1,4 @@
-// The perft table (tests/chess/perft.tsv): well-known positions and tricky ones, each with its
+// The perft table (tests/support/perft.tsv): well-known positions and tricky ones, each with its
 // reference leaf counts, for every test that walks them.
 #pragma once
 
@@ -25,7 +25,7 @@ struct Row {
 // The table's rows. A table that cannot be read stops the test program at once rather than
 // leaving nothing to test.
 inline std::vector<Row> Rows() {
-  constexpr const char* kTable = MATELOCK_SOURCE_DIR "/tests/chess/perft.tsv";
+  constexpr const char* kTable = MATELOCK_SOURCE_DIR "/tests/support/perft.tsv";
   std::ifstream in(kTable);
   if (!in) {
     std::fprintf(stderr, "cannot read the perft table %s\n", kTable);
