@@ -50,8 +50,7 @@ std::string FoundText(const game::TagPairList& tags, std::string_view lastFourMo
 }
 
 GameVerdict Found(std::string text) {
-  return {
-      .kind = GameVerdict::Kind::Found, .checkmate = true, .text = std::move(text), .details = {}};
+  return {.kind = GameVerdict::Kind::Found, .checkmate = true, .text = std::move(text)};
 }
 
 }  // namespace
@@ -62,26 +61,21 @@ std::expected<GameVerdict, std::string> JudgeGame(std::string_view game, const t
   const std::string section = game::PrepareMoveSection(std::string(game));
   const auto record = game::ReadGame(game::FindTagPairs(game), section);
   if (!record && failure == Failure::Counted)
-    return GameVerdict{
-        .kind = GameVerdict::Kind::Unreadable, .checkmate = false, .text = {}, .details = {}};
+    return GameVerdict{.kind = GameVerdict::Kind::Unreadable};
   if (!record) {
     explain::FailedRead failed =
         explain::DescribeFailedRead(origin, {game, section}, record.error());
     return GameVerdict{.kind = GameVerdict::Kind::Unreadable,
-                       .checkmate = false,
                        .text = std::move(failed.error),
                        .details = std::move(failed.details)};
   }
   if (record->Method() != game::EndMethod::Checkmate)
-    return GameVerdict{
-        .kind = GameVerdict::Kind::NotFound, .checkmate = false, .text = {}, .details = {}};
+    return GameVerdict{.kind = GameVerdict::Kind::NotFound};
   if (!keyhole)
     return Found(FoundText(record->TagPairs(), reveal::LastFourMoves(record->Moves()), nullptr));
   auto answer = keyhole->Try(record->Moves());
   if (!answer) return std::unexpected(std::move(answer.error()));
-  if (!answer->Opens())
-    return GameVerdict{
-        .kind = GameVerdict::Kind::NotFound, .checkmate = true, .text = {}, .details = {}};
+  if (!answer->Opens()) return GameVerdict{.kind = GameVerdict::Kind::NotFound, .checkmate = true};
   return Found(FoundText(record->TagPairs(), answer->lastFourMoves,
                          keyhole->Deciphers() ? &*answer : nullptr));
 }

@@ -19,12 +19,12 @@ struct GameVerdict {
     Unreadable,  // the reader refused it
   };
   Kind kind;
-  bool checkmate;  // it was read and ends in checkmate
+  bool checkmate = false;  // it was read and ends in checkmate
   // Found: what its line shows after its place: the tags that name the game, its last four
   // moves and, for a keyhole that deciphers, the message. Unreadable: the failure as
   // matelock-check shows it (explain::FailedRead), located from the origin.
-  std::string text;
-  std::string details;  // Unreadable: the lines that follow the error line
+  std::string text = {};
+  std::string details = {};  // Unreadable: the lines that follow the error line
 };
 
 // Whether an unreadable game's failure is shown, or only counted: showing it takes a second scan

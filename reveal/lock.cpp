@@ -22,15 +22,24 @@ std::expected<KeyFingerprint, std::string> FingerprintOf(std::string_view flagHe
   return KeyFingerprint{(*digest)[0], (*digest)[1]};
 }
 
+namespace {
+
+// What a lock without a fingerprint of its key can say: whether the message reads as text.
+KeyMatch Guess(const std::expected<std::string, std::string>& message) {
+  return message && ReadsAsText(*message) ? KeyMatch::Probably : KeyMatch::ProbablyNot;
+}
+
+}  // namespace
+
 std::expected<KeyVerdict, std::string> MatchKey(const FoundSlot& slot, std::string_view key) {
   KeyVerdict verdict{.match = KeyMatch::ProbablyNot, .message = Decipher(slot.flagHex, key)};
-  if (slot.fingerprint) {
-    const auto fingerprint = FingerprintOf(slot.flagHex, key);
-    if (!fingerprint) return std::unexpected(fingerprint.error());
-    verdict.match = *fingerprint == *slot.fingerprint ? KeyMatch::Opens : KeyMatch::DoesNotOpen;
-  } else if (verdict.message && ReadsAsText(*verdict.message)) {
-    verdict.match = KeyMatch::Probably;
+  if (!slot.fingerprint) {
+    verdict.match = Guess(verdict.message);
+    return verdict;
   }
+  const auto fingerprint = FingerprintOf(slot.flagHex, key);
+  if (!fingerprint) return std::unexpected(fingerprint.error());
+  verdict.match = *fingerprint == *slot.fingerprint ? KeyMatch::Opens : KeyMatch::DoesNotOpen;
   return verdict;
 }
 
@@ -67,7 +76,7 @@ std::expected<Answer, std::string> Keyhole::Try(std::span<const chess::Move> mov
   if (const auto* flag = std::get_if<Flag>(&hole_)) {
     answer.message =
         flag->hex ? Decipher(*flag->hex, answer.key) : std::unexpected(flag->hex.error());
-    if (answer.message && ReadsAsText(*answer.message)) answer.match = KeyMatch::Probably;
+    answer.match = Guess(answer.message);
     return answer;
   }
   auto verdict = MatchKey(std::get<FoundSlot>(hole_), answer.key);
